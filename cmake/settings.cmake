@@ -1,0 +1,46 @@
+# Build settings: every text that names the web site is made here from the one host-name setting.
+set(CARDWICK_WEB_HOST "www.cardwick.example" CACHE STRING "Host name of the product web site")
+set(CARDWICK_LICENSE_FILE "${CMAKE_SOURCE_DIR}/desktop/setup/resources/license.txt"
+    CACHE FILEPATH "Licence agreement text, embedded as LIC 1007")
+set(CARDWICK_ARCHIVE_FILE "${CMAKE_SOURCE_DIR}/desktop/setup/resources/cardwick_ostra.jar"
+    CACHE FILEPATH "Phone application archive, embedded as SIS 1011")
+
+set(CARDWICK_VERSION "5.00")
+set(CARDWICK_DOC_URL "http://${CARDWICK_WEB_HOST}/onlinedoc.asp?version=${CARDWICK_VERSION}&edition=p900_ostra")
+set(CARDWICK_SUPPORT_URL "http://${CARDWICK_WEB_HOST}/onlinesup.asp?version=${CARDWICK_VERSION}&edition=ostra")
+
+if(NOT CARDWICK_WEB_HOST MATCHES "^[A-Za-z0-9.-]+$")
+  message(FATAL_ERROR "CARDWICK_WEB_HOST '${CARDWICK_WEB_HOST}' is not a plain host name (letters, digits, dots, hyphens)")
+endif()
+foreach(url CARDWICK_DOC_URL CARDWICK_SUPPORT_URL)
+  string(LENGTH "${${url}}" len)
+  if(len GREATER 127)
+    message(FATAL_ERROR "CARDWICK_WEB_HOST is too long: ${url} would be ${len} characters, the launcher holds 127")
+  endif()
+endforeach()
+
+# The licence box takes one read of 10,000 bytes and shows text as it is: refuse a licence it cannot show whole.
+function(cardwick_check_license path)
+  if(NOT EXISTS "${path}")
+    message(FATAL_ERROR "CARDWICK_LICENSE_FILE: ${path} does not exist")
+  endif()
+  file(SIZE "${path}" size)
+  if(size GREATER 10000)
+    message(FATAL_ERROR "CARDWICK_LICENSE_FILE: ${path} has ${size} bytes; the licence box shows at most 10000")
+  endif()
+  file(READ "${path}" hex HEX)
+  string(REGEX REPLACE "(..)" "\\1;" bytes "${hex}")
+  if(bytes MATCHES "(^|;)([89a-f].|00);")
+    message(FATAL_ERROR "CARDWICK_LICENSE_FILE: ${path} is not 7-bit ASCII text (byte 0x${CMAKE_MATCH_2})")
+  endif()
+  string(REPLACE "0d;0a;" "" rest "${bytes}")
+  if(rest MATCHES "(^|;)(0d|0a);")
+    message(FATAL_ERROR "CARDWICK_LICENSE_FILE: ${path} has a line end other than CR LF")
+  endif()
+endfunction()
+cardwick_check_license("${CARDWICK_LICENSE_FILE}")
+if(NOT EXISTS "${CARDWICK_ARCHIVE_FILE}")
+  message(FATAL_ERROR "CARDWICK_ARCHIVE_FILE: ${CARDWICK_ARCHIVE_FILE} does not exist")
+endif()
+
+configure_file(${CMAKE_SOURCE_DIR}/cmake/buildcfg.h.in ${CMAKE_BINARY_DIR}/generated/buildcfg.h @ONLY)

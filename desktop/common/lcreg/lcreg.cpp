@@ -1,0 +1,49 @@
+#include "common/lcreg/lcreg.h"
+#include "setup/setup.h"
+
+/* A fixed text, not __FILE__: no path of the build machine may enter the exe. */
+#define LCREG_SOURCE "desktop/common/lcreg/lcreg.cpp"
+#define RECORD_VERSION "5.00.78.1"
+
+static LONG OpenRecordKey(HKEY *key)
+{
+    DWORD disposition;
+    return RegCreateKeyExA(HKEY_CURRENT_USER, RECORD_KEY, 0, NULL, REG_OPTION_NON_VOLATILE, KEY_WRITE, NULL,
+                           key, &disposition);
+}
+
+static LONG SetTextValue(HKEY key, LPCSTR name, LPCSTR text)
+{
+    return RegSetValueExA(key, name, 0, REG_SZ, (const BYTE *)text, (DWORD)lstrlenA(text) + 1);
+}
+
+int WriteInstallRecord(void)
+{
+    HKEY key;
+    if (OpenRecordKey(&key) != ERROR_SUCCESS) {
+        TraceFailure(LCREG_SOURCE, __LINE__, GetLastError());
+        return 0;
+    }
+    if (SetTextValue(key, "Installed Edition", CARDWICK_EDITION) != ERROR_SUCCESS) {
+        RegCloseKey(key);
+        TraceFailure(LCREG_SOURCE, __LINE__, GetLastError());
+        return 0;
+    }
+    LONG version = SetTextValue(key, "Installed Version", RECORD_VERSION);
+    RegCloseKey(key);
+    if (version != ERROR_SUCCESS) {
+        TraceFailure(LCREG_SOURCE, __LINE__, GetLastError());
+        return 0;
+    }
+    return 1;
+}
+
+int WriteUserName(LPCSTR name)
+{
+    HKEY key;
+    if (OpenRecordKey(&key) != ERROR_SUCCESS)
+        return 0;
+    LONG status = SetTextValue(key, "User Name", name);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS;
+}

@@ -1,0 +1,5 @@
+#include "common/lcreg/lcreg.h"
+
+void TraceFailure(LPCSTR, int, DWORD)
+{
+}

@@ -1,0 +1,74 @@
+#include "install/handoff.h"
+#include "install/extract.h"
+#include "setup/setup.h"
+#include "shell/launch.h"
+#include "shell/opencmd.h"
+
+#define PACKAGE_FILE_NAME "cardwick_ostra.jar"
+#define START_FAILURE_PREFIX "Could not start "
+
+int BuildInstallerCommand(LPSTR commandLine, LPCSTR shortPath)
+{
+    char openCommand[MAX_PATH];
+    if (!FindOpenCommand(".sis", openCommand, MAX_PATH))
+        return 0;
+    return BuildCommandLine(commandLine, INSTALLER_COMMAND_CAPACITY, openCommand, shortPath);
+}
+
+static void ShowStartFailure(LPCSTR commandLine)
+{
+    /* Room for the whole command line, so the user sees what failed to start. */
+    char message[sizeof START_FAILURE_PREFIX + INSTALLER_COMMAND_CAPACITY];
+    wsprintfA(message, START_FAILURE_PREFIX "%s", commandLine);
+    MessageBoxA(NULL, message, "Cardwick - Setup", MB_OK);
+}
+
+static int IsStillRunning(HANDLE process, DWORD exitCode)
+{
+    /* A child may end with 259 itself; only the process handle tells that apart. */
+    return exitCode == STILL_ACTIVE && WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+}
+
+/* Returns 0 when not even the first exit-code query answered. */
+static int WaitForInstaller(HANDLE process)
+{
+    DWORD exitCode;
+    if (!GetExitCodeProcess(process, &exitCode))
+        return 0;
+    int ended = 0;
+    for (;;) {
+        if (IsStillRunning(process, exitCode)) {
+            OutputDebugStringA("Sleeping for a second.....\n");
+            Sleep(1000);
+        } else {
+            ended = 1;
+        }
+        if (!GetExitCodeProcess(process, &exitCode) || ended)
+            return 1;
+    }
+}
+
+void InstallPackage(void)
+{
+    char archivePath[MAX_PATH];
+    char shortPath[MAX_PATH];
+    char commandLine[INSTALLER_COMMAND_CAPACITY];
+
+    MakeWorkingFolderPath(PACKAGE_FILE_NAME, archivePath);
+    ExtractResourceToFile(g_hInstance, "SIS", IDR_PACKAGE, archivePath);
+    DWORD length = GetShortPathNameA(archivePath, shortPath, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return; /* no archive on disk, or no short path to hand over */
+    if (!BuildInstallerCommand(commandLine, shortPath))
+        return;
+
+    PROCESS_INFORMATION child;
+    if (!StartProcess(commandLine, &child)) {
+        ShowStartFailure(commandLine);
+        return;
+    }
+    if (WaitForInstaller(child.hProcess))
+        DeleteFileA(archivePath);
+    CloseHandle(child.hProcess);
+    CloseHandle(child.hThread);
+}

@@ -1,0 +1,37 @@
+/* Resource and control ids, shared by the resource script and the setup code. */
+#ifndef CARDWICK_SETUP_H
+#define CARDWICK_SETUP_H
+
+#define IDD_MAIN 101
+#define IDD_LICENSE 102
+
+#define IDC_INSTALL 1000
+#define IDC_DOCUMENTATION 1001
+#define IDC_SUPPORT 1002
+#define IDC_EXIT 1003
+#define IDC_LICENSE_TEXT 1006
+#define IDC_VERSION_LABEL 1007
+#define IDC_INSTALL_HINT 1009
+
+#define IDR_LICENSE_TEXT 1007
+#define IDR_PACKAGE 1011
+
+#define CARDWICK_PRODUCT "Cardwick"
+#define CARDWICK_EDITION "Ostra Trial"
+#define CARDWICK_MAIN_TITLE "Cardwick - Ostra Trial Version"
+
+#ifndef RC_INVOKED
+#include <windows.h>
+
+extern HINSTANCE g_hInstance;
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
+INT_PTR CALLBACK MainDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+void OnInstall(HWND mainMenu);
+
+INT_PTR CALLBACK LicenseDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+void LoadLicenseText(HWND textBox);
+void FormatVersionLabel(HWND label);
+#endif
+
+#endif

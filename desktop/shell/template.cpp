@@ -1,0 +1,66 @@
+#include "shell/template.h"
+
+typedef struct {
+    LPSTR text;
+    int capacity;
+    int length;
+    int overflow;
+} OUTPUT_TEXT;
+
+static void PutChar(OUTPUT_TEXT *out, char c)
+{
+    if (out->length + 1 < out->capacity)
+        out->text[out->length++] = c;
+    else
+        out->overflow = 1;
+}
+
+static void PutText(OUTPUT_TEXT *out, LPCSTR text)
+{
+    while (*text != '\0')
+        PutChar(out, *text++);
+}
+
+static LPCSTR ArgumentAt(const LPCSTR *arguments, int argumentCount, char digit)
+{
+    int index = digit - '1';
+    return index < argumentCount ? arguments[index] : NULL;
+}
+
+/* Handles the character after a "%"; returns 1 when it was a placeholder with a present argument. */
+static int ExpandPercent(OUTPUT_TEXT *out, char next, const LPCSTR *arguments, int argumentCount)
+{
+    if (next < '1' || next > '9') {
+        PutChar(out, next);
+        return 0;
+    }
+    LPCSTR argument = ArgumentAt(arguments, argumentCount, next);
+    if (argument == NULL)
+        return 0;
+    PutText(out, argument);
+    return 1;
+}
+
+int ExpandCommandTemplate(LPSTR output, int capacity, LPCSTR commandTemplate,
+                          const LPCSTR *arguments, int argumentCount, int *fitted)
+{
+    OUTPUT_TEXT out = { output, capacity, 0, 0 };
+    int substituted = 0;
+    *fitted = 0;
+    if (capacity < 1)
+        return 0;
+    LPCSTR scan = commandTemplate;
+    while (*scan != '\0') {
+        if (*scan != '%') {
+            PutChar(&out, *scan++);
+        } else if (scan[1] == '\0') {
+            scan++;
+        } else {
+            substituted |= ExpandPercent(&out, scan[1], arguments, argumentCount);
+            scan += 2;
+        }
+    }
+    *fitted = !out.overflow;
+    output[out.overflow ? 0 : out.length] = '\0';
+    return substituted;
+}

@@ -1,0 +1,10 @@
+#ifndef CARDWICK_TEMPLATE_H
+#define CARDWICK_TEMPLATE_H
+#include <windows.h>
+
+/* Returns 1 when a placeholder with a present argument was replaced. fitted gets 0 when the expansion
+   did not fit in capacity; the output is then the empty string, never a command cut short. */
+int ExpandCommandTemplate(LPSTR output, int capacity, LPCSTR commandTemplate,
+                          const LPCSTR *arguments, int argumentCount, int *fitted);
+
+#endif

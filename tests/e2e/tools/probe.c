@@ -1,0 +1,88 @@
+/* Lists the visible top-level windows and their controls as JSON lines, for the end-to-end tests:
+   class, id, text, style, screen rectangles, enabled state, owner and keyboard focus. */
+#include <windows.h>
+#include <stdio.h>
+
+static char s_text[65536];
+
+static void PrintJsonString(const char *text)
+{
+    putchar('"');
+    for (const unsigned char *p = (const unsigned char *)text; *p; p++) {
+        if (*p == '"' || *p == '\\')
+            printf("\\%c", *p);
+        else if (*p < 0x20 || *p >= 0x7f)
+            printf("\\u%04x", *p);
+        else
+            putchar(*p);
+    }
+    putchar('"');
+}
+
+static const char *WindowText(HWND window)
+{
+    DWORD_PTR length = 0;
+    s_text[0] = '\0';
+    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length))
+        return s_text;
+    if (length >= sizeof s_text)
+        length = sizeof s_text - 1;
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutA(window, WM_GETTEXT, length + 1, (LPARAM)s_text, SMTO_ABORTIFHUNG, 2000, &copied);
+    s_text[sizeof s_text - 1] = '\0';
+    return s_text;
+}
+
+static void PrintEntry(const char *kind, HWND window, HWND focus)
+{
+    char className[256];
+    RECT rect, client;
+    POINT origin = { 0, 0 };
+    GetClassNameA(window, className, sizeof className);
+    GetWindowRect(window, &rect);
+    GetClientRect(window, &client);
+    ClientToScreen(window, &origin);
+    printf("{\"kind\":\"%s\",\"hwnd\":%lu,\"parent\":%lu,\"owner\":%lu,\"id\":%d,\"class\":", kind,
+           (unsigned long)(ULONG_PTR)window, (unsigned long)(ULONG_PTR)GetParent(window),
+           (unsigned long)(ULONG_PTR)GetWindow(window, GW_OWNER), (int)(short)GetDlgCtrlID(window));
+    PrintJsonString(className);
+    printf(",\"text\":");
+    PrintJsonString(WindowText(window));
+    printf(",\"style\":%lu,\"exstyle\":%lu,\"rect\":[%ld,%ld,%ld,%ld],\"client\":[%ld,%ld,%ld,%ld]",
+           (unsigned long)GetWindowLongA(window, GWL_STYLE), (unsigned long)GetWindowLongA(window, GWL_EXSTYLE),
+           rect.left, rect.top, rect.right, rect.bottom, origin.x, origin.y, origin.x + client.right,
+           origin.y + client.bottom);
+    printf(",\"enabled\":%d,\"visible\":%d,\"focus\":%d}\n", IsWindowEnabled(window) ? 1 : 0,
+           IsWindowVisible(window) ? 1 : 0, window == focus ? 1 : 0);
+}
+
+static HWND s_focus;
+
+static BOOL CALLBACK EachChild(HWND window, LPARAM unused)
+{
+    (void)unused;
+    PrintEntry("control", window, s_focus);
+    return TRUE;
+}
+
+static BOOL CALLBACK EachTopLevel(HWND window, LPARAM unused)
+{
+    (void)unused;
+    if (!IsWindowVisible(window))
+        return TRUE;
+    GUITHREADINFO info;
+    info.cbSize = sizeof info;
+    s_focus = NULL;
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(window, NULL), &info))
+        s_focus = info.hwndFocus;
+    PrintEntry("window", window, s_focus);
+    EnumChildWindows(window, EachChild, 0);
+    return TRUE;
+}
+
+int main(void)
+{
+    EnumWindows(EachTopLevel, 0);
+    fflush(stdout);
+    return 0;
+}
