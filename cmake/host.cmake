@@ -1,0 +1,44 @@
+# The product code on the Linux host, over hostwin, with sanitizers; and the unit tests.
+find_program(CARDWICK_WINDRES NAMES i686-w64-mingw32-windres)
+if(NOT CARDWICK_WINDRES)
+  message(FATAL_ERROR "i686-w64-mingw32-windres not found: the host build reads the resources it compiles; scripts/deps installs it")
+endif()
+find_package(GTest REQUIRED)
+
+set(CARDWICK_RES ${CMAKE_BINARY_DIR}/setup.res)
+add_custom_command(OUTPUT ${CARDWICK_RES}
+  COMMAND ${CARDWICK_WINDRES} -O res -DRC_INVOKED -I ${CMAKE_SOURCE_DIR}/desktop -I ${CMAKE_BINARY_DIR}/generated
+          ${CARDWICK_RC} -o ${CARDWICK_RES}
+  DEPENDS ${CARDWICK_RC} ${CARDWICK_LICENSE_FILE} ${CARDWICK_ARCHIVE_FILE} ${CMAKE_SOURCE_DIR}/desktop/setup/setup.h
+          ${CMAKE_BINARY_DIR}/generated/buildcfg.h
+  VERBATIM)
+add_custom_target(cardwick_res DEPENDS ${CARDWICK_RES})
+
+set(CARDWICK_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+set(CARDWICK_WARNINGS -Wall -Wextra -Werror)
+
+add_library(hostwin STATIC
+  hostwin/src/core.cpp hostwin/src/files.cpp hostwin/src/resources.cpp
+  hostwin/src/dialogs.cpp hostwin/src/registry.cpp hostwin/src/process.cpp)
+add_dependencies(hostwin cardwick_res)
+target_include_directories(hostwin PUBLIC hostwin/include)
+target_compile_definitions(hostwin PRIVATE HOSTWIN_RES_FILE="${CARDWICK_RES}")
+target_compile_options(hostwin PRIVATE ${CARDWICK_WARNINGS} ${CARDWICK_SANITIZE})
+target_compile_features(hostwin PUBLIC cxx_std_17)
+
+add_library(cardwick_desktop STATIC ${CARDWICK_DESKTOP_SOURCES})
+target_include_directories(cardwick_desktop PUBLIC ${CARDWICK_INCLUDES})
+target_link_libraries(cardwick_desktop PUBLIC hostwin)
+target_compile_options(cardwick_desktop PRIVATE ${CARDWICK_WARNINGS} ${CARDWICK_SANITIZE} -fno-exceptions -fno-rtti)
+
+file(GLOB CARDWICK_UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
+add_executable(unit_tests ${CARDWICK_UNIT_TESTS})
+target_link_libraries(unit_tests PRIVATE cardwick_desktop GTest::gtest GTest::gtest_main)
+target_compile_options(unit_tests PRIVATE ${CARDWICK_WARNINGS} ${CARDWICK_SANITIZE})
+target_link_options(unit_tests PRIVATE ${CARDWICK_SANITIZE})
+target_compile_definitions(unit_tests PRIVATE
+  CARDWICK_LICENSE_PATH="${CARDWICK_LICENSE_FILE}" CARDWICK_ARCHIVE_PATH="${CARDWICK_ARCHIVE_FILE}")
+
+enable_testing()
+include(GoogleTest)
+gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)

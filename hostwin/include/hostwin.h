@@ -1,0 +1,138 @@
+/* hostwin's test controls: what a host test sets up, makes fail and looks at. Not part of the
+   Windows API; product code never includes this header. */
+#ifndef HOSTWIN_HOSTWIN_H
+#define HOSTWIN_HOSTWIN_H
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace hostwin {
+
+/* Calls that a test can make fail, one at a time. */
+enum class Call {
+    CreateFile, ReadFile, WriteFile, DeleteFile, GetCurrentDirectory, GetShortPathName,
+    FindResource, LoadResource, LockResource, ExpandEnvironmentStrings,
+    CreateProcess, GetExitCodeProcess, WaitForSingleObject,
+    RegOpenKeyEx, RegQueryValueEx, RegCreateKeyEx, RegSetValueEx,
+    Count
+};
+
+/* Back to a fresh machine: new sandbox folder, empty registry, no logs, scripts or hooks. */
+void Reset();
+/* How hostwin reports a test's misuse (a dialog that nothing ended, a wait that never ends). */
+void SetFailureReporter(std::function<void(const std::string &)> report);
+
+/* The nth call of `call` from now on (1 = the next) fails with `error` as its last-error code (for the
+   registry calls, its result) and returns `result` (0, FALSE or NULL unless given). */
+void FailCall(Call call, int nth, DWORD error, DWORD result = 0);
+int CallCount(Call call);
+
+/* Files: Windows paths ("C:\Setup\license.txt", or relative to the current directory) live in a sandbox. */
+std::string HostPath(const std::string &windowsPath);
+void SetCurrentDirectory(const std::string &windowsPath, bool create = true);
+void PutFile(const std::string &windowsPath, const std::string &bytes);
+bool FileExists(const std::string &windowsPath);
+std::string FileBytes(const std::string &windowsPath);
+void SetReadOnly(const std::string &windowsPath, bool readOnly = true);
+/* A folder in which no new file can be created. */
+void SetNoCreate(const std::string &windowsFolder, bool noCreate = true);
+/* Another process holds the file open, sharing nothing, until ReleaseFile. */
+void HoldFile(const std::string &windowsPath);
+void ReleaseFile(const std::string &windowsPath);
+/* false: a volume without 8.3 names, where GetShortPathNameA gives the long path. */
+void SetShortNames(bool enabled);
+int OpenFileHandles();
+
+/* Resources: those of the .res that windres compiles from the launcher's resource script. */
+HINSTANCE Module();
+bool ResourceBytes(LPCSTR type, int id, std::string *bytes);
+void OverrideResource(LPCSTR type, int id, const std::string &bytes);
+struct ResourceEntry {
+    std::string type, name; /* "#5" for an integer id */
+    WORD language;
+    size_t size;
+};
+std::vector<ResourceEntry> Resources();
+
+struct DialogItem {
+    int id;
+    std::string className; /* "button", "edit", "static" for the predefined atoms */
+    DWORD style, exStyle;
+    int x, y, cx, cy;
+    std::string text;
+};
+struct DialogTemplate {
+    DWORD style, exStyle;
+    int x, y, cx, cy;
+    std::string menu, className, caption, fontName;
+    int pointSize;
+    std::vector<DialogItem> items;
+};
+bool ParseDialog(int id, DialogTemplate *out);
+
+/* Dialogs: DialogBoxParamA builds the controls, sends WM_INITDIALOG, then calls the hook as its
+   modal loop; a dialog still open when the hook returns is reported and gives -1. */
+using DialogHook = std::function<void(HWND dialog, int templateId)>;
+void SetDialogHook(DialogHook hook);
+INT_PTR SendCommand(HWND dialog, int id, WORD notification = 0);
+std::string WindowText(HWND window);
+int FocusId(HWND dialog);
+bool IsEnabled(HWND window);
+HWND Owner(HWND dialog);
+std::vector<HWND> Children(HWND dialog);
+DialogItem ItemOf(HWND control);
+int DialogCount(int templateId);
+
+struct MessageBoxCall {
+    HWND owner;
+    std::string text, caption;
+    UINT type;
+};
+const std::vector<MessageBoxCall> &MessageBoxes();
+void SetMessageBoxHook(std::function<void()> hook);
+
+/* Debug output, sleeps (a virtual clock) and the environment. */
+const std::vector<std::string> &DebugOutput();
+const std::vector<DWORD> &Sleeps();
+void SetEnvironment(const std::string &name, const std::string &value);
+
+/* Registry: paths such as "HKCR\.sis" or "HKCU\Software\Cardwick". */
+void RegPut(const std::string &keyPath, const char *valueName, DWORD type, const std::string &bytes);
+void RegPutString(const std::string &keyPath, const char *valueName, const std::string &text, DWORD type = REG_SZ);
+void RegPutKey(const std::string &keyPath);
+bool RegGet(const std::string &keyPath, const char *valueName, DWORD *type, std::string *bytes);
+bool RegKeyExists(const std::string &keyPath);
+std::vector<std::string> RegValueNames(const std::string &keyPath);
+std::vector<std::string> RegSubkeys(const std::string &keyPath);
+/* Opening or creating the key with any of these access bits is refused with ERROR_ACCESS_DENIED. */
+void RegDeny(const std::string &keyPath, REGSAM access);
+int OpenKeys();
+
+/* Child processes: CreateProcessA takes the next script (default: ends at once with 0). */
+struct ChildScript {
+    DWORD startError = 0;                 /* nonzero: the start fails with this code */
+    std::vector<DWORD> exitCodes = {0};   /* query n gets exitCodes[n-1]; the last one repeats */
+    int runningQueries = -1;              /* queries after which the process is still running; -1: leading 259s */
+    int failQueryAt = 0;                  /* that query (1-based) fails */
+};
+void ScriptChild(const ChildScript &script);
+struct StartRecord {
+    bool hasApplication;
+    std::string commandLine;
+    bool processAttributes, threadAttributes;
+    BOOL inheritHandles;
+    DWORD creationFlags;
+    bool hasEnvironment, hasCurrentDirectory;
+    STARTUPINFOA startup;
+    HANDLE process, thread;
+};
+const std::vector<StartRecord> &Starts();
+bool IsHandleOpen(HANDLE handle);
+int ExitCodeQueries(HANDLE process);
+
+}
+
+#endif

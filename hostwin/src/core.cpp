@@ -1,0 +1,211 @@
+/* Last error, strings, formatting, debug output, sleeping, failure injection and handles. */
+#include "internal.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace hostwin {
+namespace {
+
+struct Pending {
+    int at;
+    DWORD error;
+    DWORD result;
+};
+
+thread_local DWORD t_lastError;
+int g_counts[(int)Call::Count];
+std::vector<Pending> g_pending[(int)Call::Count];
+std::vector<std::unique_ptr<Object>> g_objects;
+std::vector<std::string> g_debug;
+std::vector<DWORD> g_sleeps;
+std::map<std::string, std::string> g_environment;
+std::function<void(const std::string &)> g_report;
+
+}
+
+void ResetCore()
+{
+    t_lastError = 0;
+    for (int i = 0; i < (int)Call::Count; i++) {
+        g_counts[i] = 0;
+        g_pending[i].clear();
+    }
+    g_objects.clear();
+    g_debug.clear();
+    g_sleeps.clear();
+    g_environment.clear();
+}
+
+void Reset()
+{
+    ResetCore();
+    ResetFiles();
+    ResetResources();
+    ResetDialogs();
+    ResetRegistry();
+    ResetProcesses();
+}
+
+void SetFailureReporter(std::function<void(const std::string &)> report) { g_report = std::move(report); }
+
+void Fail(const std::string &message)
+{
+    if (g_report) {
+        g_report(message);
+        return;
+    }
+    std::fprintf(stderr, "hostwin: %s\n", message.c_str());
+    std::abort();
+}
+
+void FailCall(Call call, int nth, DWORD error, DWORD result)
+{
+    g_pending[(int)call].push_back({g_counts[(int)call] + nth, error, result});
+}
+
+int CallCount(Call call) { return g_counts[(int)call]; }
+
+bool Injected(Call call, DWORD *result, DWORD *error)
+{
+    int count = ++g_counts[(int)call];
+    for (const Pending &pending : g_pending[(int)call]) {
+        if (pending.at != count)
+            continue;
+        if (call < Call::RegOpenKeyEx) /* registry calls report through their result alone */
+            t_lastError = pending.error;
+        if (result)
+            *result = pending.result;
+        if (error)
+            *error = pending.error;
+        return true;
+    }
+    return false;
+}
+
+std::string Lower(std::string text)
+{
+    for (char &c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = (char)(c - 'A' + 'a');
+    return text;
+}
+
+HANDLE Register(std::unique_ptr<Object> object)
+{
+    g_objects.push_back(std::move(object));
+    return g_objects.back().get();
+}
+
+Object *Lookup(HANDLE handle, Kind kind)
+{
+    for (auto &object : g_objects)
+        if (object.get() == handle && object->kind == kind && object->open)
+            return object.get();
+    return nullptr;
+}
+
+bool IsHandleOpen(HANDLE handle)
+{
+    for (auto &object : g_objects)
+        if (object.get() == handle)
+            return object->open;
+    return false;
+}
+
+const std::vector<std::string> &DebugOutput() { return g_debug; }
+const std::vector<DWORD> &Sleeps() { return g_sleeps; }
+void SetEnvironment(const std::string &name, const std::string &value) { g_environment[Lower(name)] = value; }
+
+/* Exposed for ExpandEnvironmentStringsA below. */
+static const std::string *Variable(const std::string &name)
+{
+    auto found = g_environment.find(Lower(name));
+    return found == g_environment.end() ? nullptr : &found->second;
+}
+
+}
+
+using namespace hostwin;
+
+DWORD WINAPI GetLastError(void) { return t_lastError; }
+void WINAPI SetLastError(DWORD code) { t_lastError = code; }
+
+int WINAPI lstrlenA(LPCSTR text) { return text ? (int)std::strlen(text) : 0; }
+LPSTR WINAPI lstrcpyA(LPSTR target, LPCSTR source) { return std::strcpy(target, source); }
+LPSTR WINAPI lstrcatA(LPSTR target, LPCSTR source) { return std::strcat(target, source); }
+
+void WINAPI OutputDebugStringA(LPCSTR text) { g_debug.push_back(text ? text : ""); }
+void WINAPI Sleep(DWORD milliseconds) { g_sleeps.push_back(milliseconds); }
+
+/* The subset of wsprintfA's directives that the product may meet: %s %c %d %i %u %x %X %%, with an
+   optional 'l' or 'h'. Like Windows, it writes at most 1024 bytes, the NUL included. */
+int WINAPIV wsprintfA(LPSTR buffer, LPCSTR format, ...)
+{
+    const int limit = 1024;
+    std::string out;
+    va_list args;
+    va_start(args, format);
+    for (const char *p = format; *p; p++) {
+        if (*p != '%') {
+            out += *p;
+            continue;
+        }
+        p++;
+        if (*p == 'l' || *p == 'h')
+            p++;
+        char number[32];
+        switch (*p) {
+        case 's': { const char *s = va_arg(args, const char *); out += s ? s : "(null)"; break; }
+        case 'c': out += (char)va_arg(args, int); break;
+        case 'd': case 'i': std::snprintf(number, sizeof number, "%d", va_arg(args, int)); out += number; break;
+        case 'u': std::snprintf(number, sizeof number, "%u", va_arg(args, unsigned)); out += number; break;
+        case 'x': std::snprintf(number, sizeof number, "%x", va_arg(args, unsigned)); out += number; break;
+        case 'X': std::snprintf(number, sizeof number, "%X", va_arg(args, unsigned)); out += number; break;
+        case '\0': p--; break;
+        default: out += *p; break;
+        }
+    }
+    va_end(args);
+    if ((int)out.size() > limit - 1)
+        out.resize(limit - 1);
+    std::memcpy(buffer, out.c_str(), out.size() + 1);
+    return (int)out.size();
+}
+
+DWORD WINAPI ExpandEnvironmentStringsA(LPCSTR source, LPSTR target, DWORD capacity)
+{
+    DWORD result;
+    if (Injected(Call::ExpandEnvironmentStrings, &result))
+        return result;
+    std::string out;
+    for (const char *p = source; *p;) {
+        const char *close = *p == '%' ? std::strchr(p + 1, '%') : nullptr;
+        const std::string *value = close ? Variable(std::string(p + 1, close)) : nullptr;
+        if (value) {
+            out += *value;
+            p = close + 1;
+        } else {
+            out += *p++;
+        }
+    }
+    DWORD needed = (DWORD)out.size() + 1;
+    if (needed <= capacity)
+        std::memcpy(target, out.c_str(), needed);
+    return needed;
+}
+
+BOOL WINAPI CloseHandle(HANDLE handle)
+{
+    for (Kind kind : {Kind::File, Kind::Process, Kind::Thread}) {
+        if (Object *object = Lookup(handle, kind)) {
+            object->open = false;
+            object->Close();
+            return TRUE;
+        }
+    }
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+}

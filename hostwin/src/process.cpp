@@ -1,0 +1,134 @@
+/* Scripted child processes: what CreateProcessA was given, and exit-code answers a test chose. */
+#include "internal.h"
+
+#include <deque>
+
+namespace hostwin {
+namespace {
+
+struct ProcessObject : Object {
+    ChildScript script;
+    int queries = 0;
+    ProcessObject() : Object(Kind::Process) {}
+    bool Ended() const { return queries > script.runningQueries; }
+};
+
+struct ThreadObject : Object {
+    ThreadObject() : Object(Kind::Thread) {}
+};
+
+std::deque<ChildScript> g_scripts;
+std::vector<StartRecord> g_starts;
+std::vector<ProcessObject *> g_processes;
+DWORD g_nextId;
+const int kQueryLimit = 100000;
+
+int LeadingStillActive(const std::vector<DWORD> &codes)
+{
+    int count = 0;
+    while (count < (int)codes.size() && codes[count] == STILL_ACTIVE)
+        count++;
+    return count;
+}
+
+}
+
+void ResetProcesses()
+{
+    g_scripts.clear();
+    g_starts.clear();
+    g_processes.clear();
+    g_nextId = 1000;
+}
+
+void ScriptChild(const ChildScript &script) { g_scripts.push_back(script); }
+const std::vector<StartRecord> &Starts() { return g_starts; }
+
+int ExitCodeQueries(HANDLE process)
+{
+    for (ProcessObject *object : g_processes)
+        if (object == process)
+            return object->queries;
+    return -1;
+}
+
+}
+
+using namespace hostwin;
+
+BOOL WINAPI CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
+                           LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
+                           LPVOID environment, LPCSTR currentDirectory, LPSTARTUPINFOA startupInfo,
+                           LPPROCESS_INFORMATION processInformation)
+{
+    ChildScript script;
+    if (!g_scripts.empty()) {
+        script = g_scripts.front();
+        g_scripts.pop_front();
+    }
+    if (script.runningQueries < 0)
+        script.runningQueries = LeadingStillActive(script.exitCodes);
+    StartRecord record{applicationName != nullptr, commandLine ? commandLine : "", processAttributes != nullptr,
+                       threadAttributes != nullptr, inheritHandles, creationFlags, environment != nullptr,
+                       currentDirectory != nullptr, *startupInfo, nullptr, nullptr};
+    if (Injected(Call::CreateProcess) || script.startError != 0) {
+        if (script.startError != 0)
+            SetLastError(script.startError);
+        g_starts.push_back(record);
+        return FALSE;
+    }
+    auto process = std::make_unique<ProcessObject>();
+    process->script = script;
+    g_processes.push_back(process.get());
+    record.process = Register(std::move(process));
+    record.thread = Register(std::make_unique<ThreadObject>());
+    g_starts.push_back(record);
+    processInformation->hProcess = record.process;
+    processInformation->hThread = record.thread;
+    processInformation->dwProcessId = g_nextId++;
+    processInformation->dwThreadId = g_nextId++;
+    return TRUE;
+}
+
+BOOL WINAPI GetExitCodeProcess(HANDLE handle, LPDWORD exitCode)
+{
+    auto *process = static_cast<ProcessObject *>(Lookup(handle, Kind::Process));
+    if (process == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    int query = ++process->queries;
+    if (Injected(Call::GetExitCodeProcess))
+        return FALSE;
+    if (query == process->script.failQueryAt) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (query > kQueryLimit) {
+        Fail("the child's exit code was queried " + std::to_string(kQueryLimit) + " times: a wait that never ends");
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    const std::vector<DWORD> &codes = process->script.exitCodes;
+    *exitCode = codes.empty() ? 0 : codes[(size_t)query - 1 < codes.size() ? (size_t)query - 1 : codes.size() - 1];
+    return TRUE;
+}
+
+DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds)
+{
+    DWORD result;
+    if (Injected(Call::WaitForSingleObject, &result))
+        return WAIT_FAILED;
+    auto *process = static_cast<ProcessObject *>(Lookup(handle, Kind::Process));
+    if (process == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return WAIT_FAILED;
+    }
+    if (process->Ended())
+        return WAIT_OBJECT_0;
+    if (milliseconds == INFINITE) {
+        process->queries = process->script.runningQueries + 1;
+        return WAIT_OBJECT_0;
+    }
+    return WAIT_TIMEOUT;
+}

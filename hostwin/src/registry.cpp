@@ -1,0 +1,251 @@
+/* An in-memory registry: HKEY_CLASSES_ROOT and HKEY_CURRENT_USER, values with their type and raw bytes. */
+#include "internal.h"
+
+#include <cstring>
+
+struct HostKey {
+    std::string path; /* lower case, "hkcu\software\cardwick" */
+    REGSAM access;
+    bool open;
+};
+
+namespace hostwin {
+namespace {
+
+struct Value {
+    std::string name;
+    DWORD type;
+    std::string bytes;
+};
+struct Key {
+    std::string name;
+    std::map<std::string, Value> values;
+    REGSAM denied = 0;
+};
+
+std::map<std::string, Key> g_keys;
+std::vector<std::unique_ptr<HostKey>> g_handles;
+
+std::string Normal(const std::string &path)
+{
+    std::string lower = Lower(path);
+    if (lower.rfind("hkey_classes_root", 0) == 0)
+        lower = "hkcr" + lower.substr(17);
+    if (lower.rfind("hkey_current_user", 0) == 0)
+        lower = "hkcu" + lower.substr(17);
+    while (!lower.empty() && lower.back() == '\\')
+        lower.pop_back();
+    return lower;
+}
+
+Key &Ensure(const std::string &path)
+{
+    std::string normal = Normal(path);
+    for (size_t slash = normal.find('\\'); slash != std::string::npos; slash = normal.find('\\', slash + 1))
+        g_keys[normal.substr(0, slash)];
+    return g_keys[normal];
+}
+
+HostKey *Handle(HKEY key)
+{
+    for (auto &handle : g_handles)
+        if (handle.get() == key && handle->open)
+            return handle.get();
+    return nullptr;
+}
+
+bool RootPath(HKEY root, std::string *path)
+{
+    if (root == HKEY_CLASSES_ROOT)
+        *path = "hkcr";
+    else if (root == HKEY_CURRENT_USER)
+        *path = "hkcu";
+    else if (HostKey *handle = Handle(root))
+        *path = handle->path;
+    else
+        return false;
+    return true;
+}
+
+LSTATUS Resolve(HKEY root, LPCSTR subkey, std::string *path)
+{
+    if (!RootPath(root, path))
+        return ERROR_INVALID_HANDLE;
+    if (subkey != nullptr && subkey[0] == '\\')
+        return ERROR_BAD_PATHNAME;
+    if (subkey != nullptr && *subkey != '\0')
+        *path = Normal(*path + "\\" + subkey);
+    return ERROR_SUCCESS;
+}
+
+HKEY NewHandle(const std::string &path, REGSAM access)
+{
+    g_handles.push_back(std::make_unique<HostKey>(HostKey{path, access, true}));
+    return g_handles.back().get();
+}
+
+const Value *FindValue(const std::string &path, const char *name)
+{
+    auto key = g_keys.find(Normal(path));
+    if (key == g_keys.end())
+        return nullptr;
+    auto value = key->second.values.find(Lower(name ? name : ""));
+    return value == key->second.values.end() ? nullptr : &value->second;
+}
+
+}
+
+void ResetRegistry()
+{
+    g_keys.clear();
+    g_handles.clear();
+    g_keys["hkcr"];
+    g_keys["hkcu"];
+}
+
+void RegPut(const std::string &keyPath, const char *valueName, DWORD type, const std::string &bytes)
+{
+    std::string name = valueName ? valueName : "";
+    Ensure(keyPath).values[Lower(name)] = {name, type, bytes};
+}
+
+void RegPutString(const std::string &keyPath, const char *valueName, const std::string &text, DWORD type)
+{
+    RegPut(keyPath, valueName, type, text + std::string(1, '\0'));
+}
+
+void RegPutKey(const std::string &keyPath) { Ensure(keyPath); }
+
+bool RegGet(const std::string &keyPath, const char *valueName, DWORD *type, std::string *bytes)
+{
+    const Value *value = FindValue(keyPath, valueName);
+    if (value && type)
+        *type = value->type;
+    if (value && bytes)
+        *bytes = value->bytes;
+    return value != nullptr;
+}
+
+bool RegKeyExists(const std::string &keyPath) { return g_keys.count(Normal(keyPath)) != 0; }
+
+std::vector<std::string> RegValueNames(const std::string &keyPath)
+{
+    std::vector<std::string> names;
+    auto key = g_keys.find(Normal(keyPath));
+    if (key != g_keys.end())
+        for (auto &entry : key->second.values)
+            names.push_back(entry.second.name);
+    return names;
+}
+
+std::vector<std::string> RegSubkeys(const std::string &keyPath)
+{
+    std::vector<std::string> names;
+    std::string prefix = Normal(keyPath) + "\\";
+    for (auto &entry : g_keys)
+        if (entry.first.rfind(prefix, 0) == 0 && entry.first.find('\\', prefix.size()) == std::string::npos)
+            names.push_back(entry.first.substr(prefix.size()));
+    return names;
+}
+
+void RegDeny(const std::string &keyPath, REGSAM access) { Ensure(keyPath).denied |= access; }
+
+int OpenKeys()
+{
+    int count = 0;
+    for (auto &handle : g_handles)
+        count += handle->open;
+    return count;
+}
+
+}
+
+using namespace hostwin;
+
+LSTATUS WINAPI RegOpenKeyExA(HKEY root, LPCSTR subkey, DWORD, REGSAM access, PHKEY result)
+{
+    DWORD error;
+    if (Injected(Call::RegOpenKeyEx, nullptr, &error))
+        return (LSTATUS)error;
+    std::string path;
+    LSTATUS status = Resolve(root, subkey, &path);
+    if (status != ERROR_SUCCESS)
+        return status;
+    auto key = g_keys.find(path);
+    if (key == g_keys.end())
+        return ERROR_FILE_NOT_FOUND;
+    if (key->second.denied & access & 0xffff)
+        return ERROR_ACCESS_DENIED;
+    *result = NewHandle(path, access);
+    return ERROR_SUCCESS;
+}
+
+LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size)
+{
+    DWORD error;
+    if (Injected(Call::RegQueryValueEx, nullptr, &error))
+        return (LSTATUS)error;
+    HostKey *handle = Handle(key);
+    if (handle == nullptr)
+        return ERROR_INVALID_HANDLE;
+    if (!(handle->access & KEY_QUERY_VALUE))
+        return ERROR_ACCESS_DENIED;
+    const Value *value = FindValue(handle->path, name);
+    if (value == nullptr)
+        return ERROR_FILE_NOT_FOUND;
+    if (type)
+        *type = value->type;
+    DWORD needed = (DWORD)value->bytes.size();
+    if (data && size && *size < needed) {
+        *size = needed;
+        return ERROR_MORE_DATA;
+    }
+    if (data && needed)
+        std::memcpy(data, value->bytes.data(), needed);
+    if (size)
+        *size = needed;
+    return ERROR_SUCCESS;
+}
+
+LSTATUS WINAPI RegCreateKeyExA(HKEY root, LPCSTR subkey, DWORD, LPSTR, DWORD, REGSAM access,
+                               LPSECURITY_ATTRIBUTES, PHKEY result, LPDWORD disposition)
+{
+    DWORD error;
+    if (Injected(Call::RegCreateKeyEx, nullptr, &error))
+        return (LSTATUS)error;
+    std::string path;
+    LSTATUS status = Resolve(root, subkey, &path);
+    if (status != ERROR_SUCCESS)
+        return status;
+    bool existed = g_keys.count(path) != 0;
+    if (existed && (g_keys[path].denied & access & 0xffff))
+        return ERROR_ACCESS_DENIED;
+    Ensure(path);
+    *result = NewHandle(path, access);
+    if (disposition)
+        *disposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
+    return ERROR_SUCCESS;
+}
+
+LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE *data, DWORD size)
+{
+    DWORD error;
+    if (Injected(Call::RegSetValueEx, nullptr, &error))
+        return (LSTATUS)error;
+    HostKey *handle = Handle(key);
+    if (handle == nullptr)
+        return ERROR_INVALID_HANDLE;
+    if (!(handle->access & KEY_SET_VALUE))
+        return ERROR_ACCESS_DENIED;
+    RegPut(handle->path, name, type, std::string((const char *)data, size));
+    return ERROR_SUCCESS;
+}
+
+LSTATUS WINAPI RegCloseKey(HKEY key)
+{
+    HostKey *handle = Handle(key);
+    if (handle == nullptr)
+        return ERROR_INVALID_HANDLE;
+    handle->open = false;
+    return ERROR_SUCCESS;
+}

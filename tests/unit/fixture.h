@@ -1,0 +1,52 @@
+/* The host tests' common ground: a fresh hostwin for every test, misuse reported as a test failure. */
+#ifndef CARDWICK_TEST_FIXTURE_H
+#define CARDWICK_TEST_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include "hostwin.h"
+#include "setup/setup.h"
+
+#include <string>
+#include <vector>
+
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        hostwin::Reset();
+        hostwin::SetFailureReporter([](const std::string &message) { ADD_FAILURE() << "hostwin: " << message; });
+        g_hInstance = hostwin::Module();
+    }
+};
+
+/* A buffer with sentinel bytes behind its capacity, to show that nothing is written past it. */
+template <size_t Capacity> struct Guarded {
+    char bytes[Capacity + 16];
+    Guarded() { Fill('\x5a'); }
+    void Fill(char c)
+    {
+        for (char &b : bytes)
+            b = c;
+    }
+    char *data() { return bytes; }
+    bool Intact() const
+    {
+        for (size_t i = Capacity; i < sizeof bytes; i++)
+            if (bytes[i] != '\x5a')
+                return false;
+        return true;
+    }
+};
+
+std::string ReadHostFile(const char *path);
+
+struct TraceCall {
+    std::string file;
+    int line;
+    DWORD error;
+};
+/* What the record writers handed to TraceFailure since the last Clear. */
+std::vector<TraceCall> &TraceCalls();
+
+#endif

@@ -1,0 +1,131 @@
+#include "fixture.h"
+
+#include "shell/launch.h"
+#include "shell/template.h"
+
+namespace {
+
+struct ExpandCase {
+    const char *commandTemplate;
+    const char *expected;
+    int substituted;
+    const char *commandLine; /* after the append rule */
+};
+
+/* Argument 1 is AB, no other argument. */
+const ExpandCase kCases[] = {
+    {"open %1", "open AB", 1, "open AB"},
+    {"%1 and %1", "AB and AB", 1, "AB and AB"},
+    {"%10", "AB0", 1, "AB0"},
+    {"open", "open", 0, "open AB"},
+    {"50%%", "50%", 0, "50% AB"},
+    {"%%1", "%1", 0, "%1 AB"},
+    {"%0", "0", 0, "0 AB"},
+    {"%L", "L", 0, "L AB"},
+    {"x%2y", "xy", 0, "xy AB"},
+    {"100%", "100", 0, "100 AB"},
+    {"", "", 0, " AB"},
+    {"%1", "AB", 1, "AB"},
+    {"\"viewer.exe\" \"%1\"", "\"viewer.exe\" \"AB\"", 1, "\"viewer.exe\" \"AB\""},
+    {"viewer.exe -new", "viewer.exe -new", 0, "viewer.exe -new AB"},
+    {"a%*b% c%\\d", "a*b c\\d", 0, "a*b c\\d AB"},
+    {"%SystemRoot%\\v.exe", "SystemRoot\\v.exe", 0, "SystemRoot\\v.exe AB"},
+    {"x\x80%\x81y", "x\x80\x81y", 0, "x\x80\x81y AB"},
+    {"%9%1", "AB", 1, "AB"},
+};
+
+TEST(ExpandCommandTemplate, FollowsThePlaceholderRules)
+{
+    LPCSTR arguments[] = {"AB"};
+    for (const ExpandCase &c : kCases) {
+        Guarded<64> out;
+        int fitted = -1;
+        int result = ExpandCommandTemplate(out.data(), 64, c.commandTemplate, arguments, 1, &fitted);
+        EXPECT_STREQ(c.expected, out.data()) << "template [" << c.commandTemplate << "]";
+        EXPECT_EQ(c.substituted, result) << "template [" << c.commandTemplate << "]";
+        EXPECT_EQ(1, fitted) << "template [" << c.commandTemplate << "]";
+        EXPECT_TRUE(out.Intact());
+
+        Guarded<64> line;
+        EXPECT_EQ(1, BuildCommandLine(line.data(), 64, c.commandTemplate, "AB"));
+        EXPECT_STREQ(c.commandLine, line.data()) << "template [" << c.commandTemplate << "]";
+    }
+}
+
+TEST(ExpandCommandTemplate, EmptyAndNullArguments)
+{
+    LPCSTR empty[] = {""};
+    char out[32];
+    int fitted;
+    EXPECT_EQ(1, ExpandCommandTemplate(out, sizeof out, "x%1y", empty, 1, &fitted));
+    EXPECT_STREQ("xy", out);
+    char line[32];
+    EXPECT_EQ(1, BuildCommandLine(line, sizeof line, "x%1y", ""));
+    EXPECT_STREQ("xy", line) << "a replaced empty argument is not appended again";
+
+    LPCSTR absent[] = {nullptr, "second"};
+    EXPECT_EQ(0, ExpandCommandTemplate(out, sizeof out, "a%1b", absent, 2, &fitted));
+    EXPECT_STREQ("ab", out) << "a null entry is an absent argument";
+    EXPECT_EQ(1, ExpandCommandTemplate(out, sizeof out, "a%1b%2", absent, 2, &fitted));
+    EXPECT_STREQ("absecond", out);
+}
+
+TEST(ExpandCommandTemplate, ArgumentTextIsNotExpandedAgain)
+{
+    LPCSTR arguments[] = {"50%%1"};
+    char out[32];
+    int fitted;
+    EXPECT_EQ(1, ExpandCommandTemplate(out, sizeof out, "[%1]", arguments, 1, &fitted));
+    EXPECT_STREQ("[50%%1]", out);
+}
+
+TEST(ExpandCommandTemplate, NeverWritesPastItsBufferAndNeverGivesACutCommand)
+{
+    LPCSTR arguments[] = {"0123456789"};
+    /* "%1 %1" needs 21 characters and the NUL. */
+    for (int capacity = 1; capacity <= 24; capacity++) {
+        Guarded<24> out;
+        int fitted = -1;
+        int result = ExpandCommandTemplate(out.data(), capacity, "%1 %1", arguments, 1, &fitted);
+        EXPECT_EQ(1, result) << "capacity " << capacity;
+        EXPECT_EQ(capacity >= 22, fitted) << "capacity " << capacity;
+        EXPECT_STREQ(capacity >= 22 ? "0123456789 0123456789" : "", out.data()) << "capacity " << capacity;
+        for (int i = capacity; i < 24 + 16; i++)
+            ASSERT_EQ('\x5a', out.bytes[i]) << "capacity " << capacity << ", byte " << i;
+    }
+}
+
+TEST(BuildCommandLine, AppendsWithinCapacityOnly)
+{
+    /* "viewer" + " " + "AB" + NUL = 10 bytes. */
+    for (int capacity = 1; capacity <= 12; capacity++) {
+        Guarded<12> line;
+        int built = BuildCommandLine(line.data(), capacity, "viewer", "AB");
+        EXPECT_EQ(capacity >= 10, built) << "capacity " << capacity;
+        EXPECT_STREQ(capacity >= 10 ? "viewer AB" : "", line.data()) << "capacity " << capacity;
+        for (int i = capacity; i < 12 + 16; i++)
+            ASSERT_EQ('\x5a', line.bytes[i]) << "capacity " << capacity << ", byte " << i;
+    }
+}
+
+TEST(BuildCommandLine, QuotesAnAppendedArgumentThatHoldsABlank)
+{
+    struct {
+        const char *commandTemplate, *argument, *expected;
+    } cases[] = {
+        {"installer.exe", "C:\\Long Folder\\cardwick_ostra.jar", "installer.exe \"C:\\Long Folder\\cardwick_ostra.jar\""},
+        {"installer.exe", "C:\\LONGFO~1\\CARDWI~1.JAR", "installer.exe C:\\LONGFO~1\\CARDWI~1.JAR"},
+        {"installer.exe \"%1\"", "C:\\Long Folder\\a.jar", "installer.exe \"C:\\Long Folder\\a.jar\""},
+        {"browser", "http://www.cardwick.example/x?a=1&b=2", "browser http://www.cardwick.example/x?a=1&b=2"},
+    };
+    for (auto &c : cases) {
+        char line[128];
+        EXPECT_EQ(1, BuildCommandLine(line, sizeof line, c.commandTemplate, c.argument));
+        EXPECT_STREQ(c.expected, line);
+    }
+    char small[16];
+    EXPECT_EQ(0, BuildCommandLine(small, sizeof small, "x.exe", "a b c d e"));
+    EXPECT_STREQ("", small) << "the quotes count against the capacity";
+}
+
+}
