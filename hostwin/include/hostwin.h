@@ -50,6 +50,7 @@ int OpenFileHandles();
 HINSTANCE Module();
 bool ResourceBytes(LPCSTR type, int id, std::string *bytes);
 void OverrideResource(LPCSTR type, int id, const std::string &bytes);
+void RemoveResource(LPCSTR type, int id);
 struct ResourceEntry {
     std::string type, name; /* "#5" for an integer id */
     WORD language;

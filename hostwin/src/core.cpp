@@ -41,8 +41,8 @@ void ResetCore()
 
 void Reset()
 {
+    ResetFiles(); /* closes its handles before the handle table goes */
     ResetCore();
-    ResetFiles();
     ResetResources();
     ResetDialogs();
     ResetRegistry();

@@ -146,6 +146,16 @@ void OverrideResource(LPCSTR type, int id, const std::string &bytes)
         resource->data = bytes;
 }
 
+void RemoveResource(LPCSTR type, int id)
+{
+    HostResource *resource = Find(type, MAKEINTRESOURCEA(id));
+    for (auto it = g_resources.begin(); it != g_resources.end(); ++it)
+        if (it->get() == resource) {
+            g_resources.erase(it);
+            return;
+        }
+}
+
 bool ParseDialog(int id, DialogTemplate *out)
 {
     HostResource *resource = Find(MAKEINTRESOURCEA(5), MAKEINTRESOURCEA(id));

@@ -1,0 +1,311 @@
+#include "fixture.h"
+
+#include "buildcfg.h"
+
+namespace {
+
+using hostwin::Call;
+using hostwin::DialogItem;
+
+struct ExpectedDialog {
+    DWORD style;
+    int cx, cy;
+    const char *caption;
+    std::vector<DialogItem> items;
+};
+
+void ExpectTemplate(int id, const ExpectedDialog &expected)
+{
+    hostwin::DialogTemplate got;
+    ASSERT_TRUE(hostwin::ParseDialog(id, &got)) << "dialog " << id;
+    EXPECT_EQ(expected.style, got.style) << std::hex << "dialog " << id;
+    EXPECT_EQ(0u, got.exStyle);
+    EXPECT_EQ(0, got.x);
+    EXPECT_EQ(0, got.y);
+    EXPECT_EQ(expected.cx, got.cx);
+    EXPECT_EQ(expected.cy, got.cy);
+    EXPECT_EQ("", got.menu);
+    EXPECT_EQ("", got.className);
+    EXPECT_EQ(expected.caption, got.caption);
+    EXPECT_EQ("MS Sans Serif", got.fontName);
+    EXPECT_EQ(8, got.pointSize);
+    ASSERT_EQ(expected.items.size(), got.items.size());
+    for (size_t i = 0; i < got.items.size(); i++) {
+        const DialogItem &e = expected.items[i], &g = got.items[i];
+        std::string row = "dialog " + std::to_string(id) + " control " + std::to_string(i);
+        EXPECT_EQ(e.id, g.id) << row;
+        EXPECT_EQ(e.className, g.className) << row;
+        EXPECT_EQ(e.style, g.style) << std::hex << row;
+        EXPECT_EQ(0u, g.exStyle) << row;
+        EXPECT_EQ(e.x, g.x) << row;
+        EXPECT_EQ(e.y, g.y) << row;
+        EXPECT_EQ(e.cx, g.cx) << row;
+        EXPECT_EQ(e.cy, g.cy) << row;
+        EXPECT_EQ(e.text, g.text) << row;
+    }
+}
+
+TEST(DialogTemplates, MainMenuIsAsDesigned)
+{
+    hostwin::Reset();
+    const std::string host = CARDWICK_WEB_HOST;
+    ExpectTemplate(IDD_MAIN, {0x80C008C0, 306, 127, "Set from program", {
+        {1000, "button", 0x50010001, 0, 7, 7, 61, 14, "Install"},
+        {1001, "button", 0x50010000, 0, 7, 40, 61, 14, "Documentation"},
+        {1002, "button", 0x50010000, 0, 7, 73, 61, 14, "Support"},
+        {1009, "static", 0x50020000, 0, 79, 7, 220, 24, "Press the Install button to install Cardwick on your Phone."},
+        {-1, "static", 0x50020000, 0, 79, 40, 220, 24, "Press the Documentation button to connect to " + host +
+            " and view the on-line documentation for Cardwick Ostra edition."},
+        {-1, "static", 0x50020000, 0, 79, 73, 220, 24, "Press the Support button to connect to " + host +
+            " and view the Cardwick support information."},
+        {1003, "button", 0x50010000, 0, 7, 105, 61, 14, "Exit"},
+    }});
+}
+
+TEST(DialogTemplates, LicenceDialogIsAsDesigned)
+{
+    hostwin::Reset();
+    hostwin::DialogTemplate got;
+    ASSERT_TRUE(hostwin::ParseDialog(IDD_LICENSE, &got));
+    std::string copyright = got.items.size() > 3 ? got.items[3].text : "";
+    EXPECT_EQ(0u, copyright.find("Copyright (C) ")) << copyright;
+    for (char c : copyright)
+        EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "copyright line is plain ASCII";
+    ExpectTemplate(IDD_LICENSE, {0x80C800C0, 290, 245, "Cardwick", {
+        {6, "button", 0x50010001, 0, 88, 224, 50, 14, "Yes"},
+        {7, "button", 0x50010000, 0, 152, 224, 50, 14, "No"},
+        {1007, "static", 0x50020001, 0, 7, 7, 276, 8, "Cardwick Ostra Edition Version %s"},
+        {-1, "static", 0x50020001, 0, 7, 20, 276, 8, copyright},
+        {-1, "static", 0x50020001, 0, 7, 33, 276, 8, std::string("Web site: ") + CARDWICK_WEB_HOST},
+        {1006, "edit", 0x50A10804, 0, 7, 48, 276, 150, ""},
+        {-1, "static", 0x50020001, 0, 7, 207, 276, 8, "Do you agree with the terms of this license?"},
+    }});
+}
+
+TEST(WebAddresses, AreTheDocumentedPagesWithinTheirBuffer)
+{
+    EXPECT_EQ(std::string("http://") + CARDWICK_WEB_HOST + "/onlinedoc.asp?version=5.00&edition=p900_ostra",
+              CARDWICK_DOC_URL);
+    EXPECT_EQ(std::string("http://") + CARDWICK_WEB_HOST + "/onlinesup.asp?version=5.00&edition=ostra",
+              CARDWICK_SUPPORT_URL);
+    EXPECT_LE(sizeof CARDWICK_DOC_URL - 1, 127u);
+    EXPECT_LE(sizeof CARDWICK_SUPPORT_URL - 1, 127u);
+}
+
+class MainMenuTest : public HostTest {
+protected:
+    /* Runs the launcher: hook gets the main menu once it is initialised, and must end it. */
+    int Run(std::function<void(HWND)> mainMenu, std::function<void(HWND)> licence = nullptr)
+    {
+        hostwin::SetDialogHook([=](HWND dialog, int id) {
+            if (id == IDD_MAIN)
+                mainMenu(dialog);
+            else if (id == IDD_LICENSE && licence)
+                licence(dialog);
+            else if (id == IDD_LICENSE)
+                hostwin::SendCommand(dialog, IDNO);
+        });
+        return WinMain(hostwin::Module(), nullptr, (LPSTR) "--install /S", 0);
+    }
+};
+
+TEST_F(MainMenuTest, StartsTitledWithFocusOnInstallAndEndsOnExitWithZero)
+{
+    bool ran = false;
+    int code = Run([&](HWND menu) {
+        ran = true;
+        EXPECT_EQ("Cardwick - Ostra Trial Version", hostwin::WindowText(menu));
+        EXPECT_EQ(IDC_INSTALL, hostwin::FocusId(menu));
+        EXPECT_EQ(nullptr, hostwin::Owner(menu));
+        EXPECT_EQ(TRUE, hostwin::SendCommand(menu, IDC_EXIT));
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(0, code) << "the 6 given to EndDialog never reaches the exit code";
+}
+
+TEST_F(MainMenuTest, OtherCommandsLeaveTheMenuOpenAndDoNothing)
+{
+    Run([](HWND menu) {
+        for (int id : {IDCANCEL, IDOK, 0, 1009, 1004, 0xffff})
+            EXPECT_EQ(FALSE, hostwin::SendCommand(menu, id)) << "command " << id;
+        hostwin::SendCommand(menu, IDC_EXIT);
+    });
+    EXPECT_TRUE(hostwin::Starts().empty());
+    EXPECT_TRUE(hostwin::MessageBoxes().empty());
+    EXPECT_FALSE(hostwin::RegKeyExists("HKCU\\Software\\Cardwick"));
+}
+
+TEST_F(MainMenuTest, AMissingMainMenuEndsAtOnceWithZero)
+{
+    hostwin::RemoveResource(MAKEINTRESOURCEA(5), IDD_MAIN);
+    hostwin::SetDialogHook([](HWND, int) { ADD_FAILURE() << "no dialog should run"; });
+    EXPECT_EQ(0, WinMain(hostwin::Module(), nullptr, (LPSTR) "", 0));
+}
+
+TEST_F(MainMenuTest, InstallShowsTheLicenceOwnedByTheDisabledMenuAndNoDoesNothing)
+{
+    Run(
+        [](HWND menu) {
+            EXPECT_EQ(TRUE, hostwin::SendCommand(menu, IDC_INSTALL, 0x1234)) << "the notification code is not looked at";
+            EXPECT_TRUE(hostwin::IsEnabled(menu)) << "enabled again after the licence";
+            EXPECT_EQ(TRUE, hostwin::SendCommand(menu, IDC_INSTALL));
+            hostwin::SendCommand(menu, IDC_EXIT);
+        },
+        [](HWND licence) {
+            EXPECT_FALSE(hostwin::IsEnabled(hostwin::Owner(licence)));
+            EXPECT_EQ("Cardwick - Ostra Trial Version", hostwin::WindowText(hostwin::Owner(licence)));
+            hostwin::SendCommand(licence, IDNO);
+        });
+    EXPECT_EQ(2, hostwin::DialogCount(IDD_LICENSE));
+    EXPECT_TRUE(hostwin::Starts().empty());
+    EXPECT_FALSE(hostwin::FileExists("C:\\Setup\\cardwick_ostra.jar"));
+    EXPECT_FALSE(hostwin::RegKeyExists("HKCU\\Software\\Cardwick"));
+}
+
+TEST_F(MainMenuTest, ALicenceDialogThatCannotBeCreatedCountsAsNo)
+{
+    hostwin::RemoveResource(MAKEINTRESOURCEA(5), IDD_LICENSE);
+    Run([](HWND menu) {
+        hostwin::SendCommand(menu, IDC_INSTALL);
+        EXPECT_TRUE(hostwin::IsEnabled(menu));
+        hostwin::SendCommand(menu, IDC_EXIT);
+    });
+    EXPECT_TRUE(hostwin::Starts().empty());
+    EXPECT_FALSE(hostwin::RegKeyExists("HKCU\\Software\\Cardwick"));
+}
+
+class LicenceTest : public HostTest {
+protected:
+    struct Shown {
+        std::string text, label;
+        int focus = 0;
+        bool licenceFileLeft = true;
+        INT_PTR result = -2;
+    };
+
+    /* Shows the licence dialog once and answers it with `answer`. */
+    Shown Show(int answer = IDNO)
+    {
+        Shown shown;
+        hostwin::SetDialogHook([&](HWND dialog, int) {
+            shown.text = hostwin::WindowText(GetDlgItem(dialog, IDC_LICENSE_TEXT));
+            shown.label = hostwin::WindowText(GetDlgItem(dialog, IDC_VERSION_LABEL));
+            shown.focus = hostwin::FocusId(dialog);
+            shown.licenceFileLeft = hostwin::FileExists("C:\\Setup\\license.txt");
+            hostwin::SendCommand(dialog, answer);
+        });
+        shown.result = DialogBoxParamA(g_hInstance, MAKEINTRESOURCEA(IDD_LICENSE), nullptr, LicenseDlgProc, 0);
+        return shown;
+    }
+};
+
+TEST_F(LicenceTest, ShowsTheWholeLicenceAndTheVersionAndLeavesNoFile)
+{
+    Shown shown = Show();
+    EXPECT_TRUE(shown.text == ReadHostFile(CARDWICK_LICENSE_PATH)) << "the box holds the LIC resource byte for byte";
+    EXPECT_EQ(8372u, shown.text.size());
+    EXPECT_EQ("Cardwick Ostra Edition Version 5.00", shown.label);
+    EXPECT_EQ(IDYES, shown.focus);
+    EXPECT_FALSE(shown.licenceFileLeft);
+    EXPECT_EQ(0, hostwin::OpenFileHandles());
+
+    Shown again = Show();
+    EXPECT_EQ("Cardwick Ostra Edition Version 5.00", again.label) << "the second showing formats afresh";
+}
+
+TEST_F(LicenceTest, LicenceLengths)
+{
+    struct {
+        size_t size;
+        size_t shown;
+    } cases[] = {{0, 0}, {1, 1}, {9999, 9999}, {10000, 10000}, {10001, 10000}, {20000, 10000}};
+    for (auto &c : cases) {
+        hostwin::Reset();
+        std::string licence;
+        for (size_t i = 0; i < c.size; i++)
+            licence += (char)('a' + i % 26);
+        hostwin::OverrideResource("LIC", IDR_LICENSE_TEXT, licence);
+        Shown shown = Show();
+        EXPECT_EQ(c.shown, shown.text.size()) << c.size << "-byte licence";
+        EXPECT_EQ(licence.substr(0, c.shown), shown.text) << c.size << "-byte licence";
+        EXPECT_FALSE(shown.licenceFileLeft);
+    }
+}
+
+TEST_F(LicenceTest, FailuresGiveAnEmptyBoxInAWorkingDialog)
+{
+    const char *path = "C:\\Setup\\license.txt";
+    struct {
+        const char *name;
+        std::function<void()> setUp;
+        std::string text;
+        bool fileStays;
+    } cases[] = {
+        {"read-only licence.txt from before is shown and stays",
+         [=] {
+             hostwin::PutFile(path, "an older licence");
+             hostwin::SetReadOnly(path);
+         },
+         "an older licence", true},
+        {"file held open by another process",
+         [=] {
+             hostwin::PutFile(path, "held");
+             hostwin::HoldFile(path);
+         },
+         "", true},
+        {"open for reading fails", [] { hostwin::FailCall(Call::CreateFile, 2, ERROR_SHARING_VIOLATION); }, "", false},
+        {"ReadFile fails", [] { hostwin::FailCall(Call::ReadFile, 1, ERROR_READ_FAULT); }, "", false},
+        {"folder where nothing can be created", [] { hostwin::SetNoCreate("C:\\Setup"); }, "", false},
+        {"no working-folder path", [] { hostwin::SetCurrentDirectory("C:\\" + std::string(300, 'x'), false); }, "",
+         false},
+        {"delete fails", [] { hostwin::FailCall(Call::DeleteFile, 1, ERROR_ACCESS_DENIED); }, "LICENCE", true},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        if (c.text == "LICENCE")
+            c.text = ReadHostFile(CARDWICK_LICENSE_PATH);
+        c.setUp();
+        Shown shown = Show(IDYES);
+        EXPECT_TRUE(shown.text == c.text) << c.name << ": box holds [" << shown.text.substr(0, 40) << "]";
+        EXPECT_EQ("Cardwick Ostra Edition Version 5.00", shown.label) << c.name;
+        EXPECT_EQ(1, shown.result) << c.name << ": Yes still works";
+        EXPECT_EQ(c.fileStays, hostwin::FileExists(path)) << c.name;
+        hostwin::ReleaseFile(path);
+        EXPECT_EQ(0, hostwin::OpenFileHandles()) << c.name;
+    }
+}
+
+TEST_F(LicenceTest, OnlyYesAndNoEndIt)
+{
+    EXPECT_EQ(1, Show(IDYES).result);
+    EXPECT_EQ(0, Show(IDNO).result);
+    hostwin::SetDialogHook([](HWND dialog, int) {
+        for (int id : {IDCANCEL, IDOK, 0, IDC_LICENSE_TEXT, IDC_VERSION_LABEL, 0xffff}) {
+            EXPECT_EQ(FALSE, hostwin::SendCommand(dialog, id)) << "command " << id;
+        }
+        EXPECT_EQ(TRUE, hostwin::SendCommand(dialog, IDYES, 0x0300));
+    });
+    EXPECT_EQ(1, DialogBoxParamA(g_hInstance, MAKEINTRESOURCEA(IDD_LICENSE), nullptr, LicenseDlgProc, 0));
+}
+
+TEST_F(LicenceTest, ALabelTooLongToFormatIsLeftWhole)
+{
+    hostwin::SetDialogHook([](HWND dialog, int) {
+        HWND label = GetDlgItem(dialog, IDC_VERSION_LABEL);
+        struct {
+            size_t length;
+            bool formatted;
+        } cases[] = {{125, true}, {126, false}, {127, false}, {200, false}};
+        for (auto &c : cases) {
+            std::string format = "%s" + std::string(c.length - 2, 'v');
+            SetWindowTextA(label, format.c_str());
+            FormatVersionLabel(label);
+            std::string expected = c.formatted ? "5.00" + format.substr(2) : format;
+            EXPECT_EQ(expected, hostwin::WindowText(label)) << c.length << "-character label";
+        }
+        hostwin::SendCommand(dialog, IDNO);
+    });
+    DialogBoxParamA(g_hInstance, MAKEINTRESOURCEA(IDD_LICENSE), nullptr, LicenseDlgProc, 0);
+}
+
+}

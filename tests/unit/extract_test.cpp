@@ -1,0 +1,139 @@
+#include "fixture.h"
+
+#include "install/extract.h"
+
+namespace {
+
+using hostwin::Call;
+
+class ExtractTest : public HostTest {};
+
+std::string WorkingFolderPath(const char *name)
+{
+    Guarded<MAX_PATH> path;
+    MakeWorkingFolderPath(name, path.data());
+    EXPECT_TRUE(path.Intact()) << "written past the 260-byte path buffer";
+    return path.data();
+}
+
+TEST_F(ExtractTest, WorkingFolderPathJoinsWithOneBackslash)
+{
+    struct {
+        const char *folder, *name, *expected;
+    } cases[] = {
+        {"D:\\", "license.txt", "D:\\license.txt"},
+        {"D:\\Setup", "license.txt", "D:\\Setup\\license.txt"},
+        {"D:\\Setup\\", "license.txt", "D:\\Setup\\license.txt"},
+        {"C:\\My Files\\Cardwick Setup", "cardwick_ostra.jar", "C:\\My Files\\Cardwick Setup\\cardwick_ostra.jar"},
+        {"\\\\server\\share\\", "a.txt", "\\\\server\\share\\a.txt"},
+    };
+    for (auto &c : cases) {
+        hostwin::SetCurrentDirectory(c.folder, false);
+        EXPECT_EQ(c.expected, WorkingFolderPath(c.name)) << "folder " << c.folder;
+    }
+}
+
+TEST_F(ExtractTest, WorkingFolderPathIsEmptyRatherThanCutShort)
+{
+    /* 259 characters in all is the most a path may have. */
+    std::string folder = "C:\\" + std::string(256 - 12, 'f'); /* folder + "\" + 11-character name = 259 */
+    hostwin::SetCurrentDirectory(folder, false);
+    EXPECT_EQ(folder + "\\license.txt", WorkingFolderPath("license.txt"));
+    hostwin::SetCurrentDirectory(folder + "g", false);
+    EXPECT_EQ("", WorkingFolderPath("license.txt")) << "260 characters would not fit";
+    hostwin::SetCurrentDirectory("C:\\" + std::string(300, 'f'), false);
+    EXPECT_EQ("", WorkingFolderPath("license.txt")) << "a current directory longer than its buffer";
+
+    hostwin::SetCurrentDirectory("C:\\Setup", false);
+    hostwin::FailCall(Call::GetCurrentDirectory, 1, ERROR_ACCESS_DENIED);
+    EXPECT_EQ("", WorkingFolderPath("license.txt")) << "a current directory that cannot be read";
+}
+
+TEST_F(ExtractTest, WritesEachResourceExactly)
+{
+    struct {
+        const char *type;
+        WORD id;
+        const char *source;
+        size_t size;
+    } cases[] = {
+        {"LIC", IDR_LICENSE_TEXT, CARDWICK_LICENSE_PATH, 8372},
+        {"SIS", IDR_PACKAGE, CARDWICK_ARCHIVE_PATH, 200172},
+    };
+    for (auto &c : cases) {
+        ExtractResourceToFile(g_hInstance, c.type, c.id, "C:\\Setup\\out.bin");
+        std::string written = hostwin::FileBytes("C:\\Setup\\out.bin");
+        EXPECT_EQ(c.size, written.size()) << c.type;
+        EXPECT_TRUE(written == ReadHostFile(c.source)) << c.type << " differs from " << c.source;
+        EXPECT_EQ(0, hostwin::OpenFileHandles());
+    }
+    std::string license = hostwin::FileBytes("C:\\Setup\\out.bin");
+    ExtractResourceToFile(g_hInstance, "LIC", IDR_LICENSE_TEXT, "C:\\Setup\\out.bin");
+    license = hostwin::FileBytes("C:\\Setup\\out.bin");
+    EXPECT_EQ("\r\n", license.substr(license.size() - 2)) << "a longer old file leaves no tail";
+    EXPECT_EQ(std::string::npos, license.find('\0'));
+    EXPECT_TRUE(hostwin::DebugOutput().empty());
+}
+
+TEST_F(ExtractTest, FailuresTouchNoFileAndSaySoOnlyForAFailedWrite)
+{
+    const char *path = "C:\\Setup\\license.txt";
+    struct {
+        const char *name;
+        const char *type;
+        WORD id;
+        std::function<void()> setUp;
+        bool exists;
+        const char *content; /* nullptr: whatever was extracted */
+        size_t debugLines;
+    } cases[] = {
+        {"type and id that do not belong together", "LIC", IDR_PACKAGE, [] {}, false, "", 0},
+        {"resource not found", "LIC", 999, [] {}, false, "", 0},
+        {"load fails", "LIC", IDR_LICENSE_TEXT, [] { hostwin::FailCall(Call::LoadResource, 1, 0); }, false, "", 0},
+        {"lock fails", "LIC", IDR_LICENSE_TEXT, [] { hostwin::FailCall(Call::LockResource, 1, 0); }, false, "", 0},
+        {"read-only file stays", "LIC", IDR_LICENSE_TEXT,
+         [=] {
+             hostwin::PutFile(path, "old");
+             hostwin::SetReadOnly(path);
+         },
+         true, "old", 0},
+        {"file held open elsewhere stays", "LIC", IDR_LICENSE_TEXT,
+         [=] {
+             hostwin::PutFile(path, "old");
+             hostwin::HoldFile(path);
+         },
+         true, "old", 0},
+        {"folder without create rights", "LIC", IDR_LICENSE_TEXT, [] { hostwin::SetNoCreate("C:\\Setup"); }, false, "", 0},
+        {"write fails", "LIC", IDR_LICENSE_TEXT, [] { hostwin::FailCall(Call::WriteFile, 1, ERROR_DISK_FULL); }, true,
+         "", 1},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        c.setUp();
+        ExtractResourceToFile(g_hInstance, c.type, c.id, path);
+        EXPECT_EQ(c.exists, hostwin::FileExists(path)) << c.name;
+        if (c.exists) {
+            EXPECT_EQ(c.content, hostwin::FileBytes(path)) << c.name;
+        }
+        ASSERT_EQ(c.debugLines, hostwin::DebugOutput().size()) << c.name;
+        if (c.debugLines) {
+            EXPECT_EQ("WriteFile() - failed\n", hostwin::DebugOutput()[0]);
+        }
+        EXPECT_EQ(0, hostwin::OpenFileHandles()) << c.name;
+    }
+}
+
+TEST_F(ExtractTest, TheExeHoldsExactlyItsFourResources)
+{
+    std::vector<std::string> got;
+    for (const hostwin::ResourceEntry &entry : hostwin::Resources()) {
+        got.push_back(entry.type + "/" + entry.name);
+        EXPECT_EQ(1033, entry.language) << entry.type << "/" << entry.name;
+    }
+    std::vector<std::string> expected = {"LIC/#1007", "SIS/#1011", "#5/#101", "#5/#102"};
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, got);
+}
+
+}

@@ -1,0 +1,184 @@
+#include "fixture.h"
+
+#include "shell/opencmd.h"
+
+namespace {
+
+using hostwin::Call;
+
+class OpenCommandTest : public HostTest {
+protected:
+    /* .ext -> class, class\shell\open\command -> command */
+    void Associate(const char *extension, const std::string &className, const std::string &command,
+                   DWORD type = REG_SZ)
+    {
+        hostwin::RegPutString(std::string("HKCR\\") + extension, nullptr, className);
+        hostwin::RegPutString("HKCR\\" + className + "\\shell\\open\\command", nullptr, command, type);
+    }
+
+    int Find(const char *extension, std::string *command)
+    {
+        Guarded<MAX_PATH> out;
+        SetLastError(0xdeadbeef);
+        int result = FindOpenCommand(extension, out.data(), MAX_PATH);
+        EXPECT_TRUE(out.Intact()) << "written past the 260-byte buffer";
+        EXPECT_EQ(0, hostwin::OpenKeys()) << "a key was left open";
+        *command = out.data();
+        return result;
+    }
+};
+
+TEST_F(OpenCommandTest, ReturnsTheOpenCommandByteForByte)
+{
+    Associate(".sis", "PhoneSuite.Installer", "\"C:\\Program Files\\Phone Suite\\install.exe\" \"%1\" /q%2");
+    std::string command;
+    EXPECT_EQ(1, Find(".sis", &command));
+    EXPECT_EQ("\"C:\\Program Files\\Phone Suite\\install.exe\" \"%1\" /q%2", command);
+}
+
+TEST_F(OpenCommandTest, MissingPiecesGiveZeroAndAnEmptyBuffer)
+{
+    struct {
+        const char *name;
+        std::function<void()> setUp;
+    } cases[] = {
+        {"no extension key", [] {}},
+        {"extension without default value", [] { hostwin::RegPutString("HKCR\\.sis", "Other", "x"); }},
+        {"class without shell key", [] { hostwin::RegPutString("HKCR\\.sis", nullptr, "cls"); }},
+        {"verbs but no open",
+         [] {
+             hostwin::RegPutString("HKCR\\.sis", nullptr, "cls");
+             hostwin::RegPutString("HKCR\\cls\\shell", nullptr, "edit");
+             hostwin::RegPutString("HKCR\\cls\\shell\\edit\\command", nullptr, "editor.exe %1");
+         }},
+        {"open key without default value",
+         [] {
+             hostwin::RegPutString("HKCR\\.sis", nullptr, "cls");
+             hostwin::RegPutKey("HKCR\\cls\\shell\\open\\command");
+         }},
+        {"command under the extension's own key",
+         [] {
+             hostwin::RegPutString("HKCR\\.sis", "Content Type", "application/x");
+             hostwin::RegPutString("HKCR\\.sis\\shell\\open\\command", nullptr, "viewer.exe %1");
+         }},
+        {"command of a non-string type",
+         [] {
+             hostwin::RegPutString("HKCR\\.sis", nullptr, "cls");
+             hostwin::RegPut("HKCR\\cls\\shell\\open\\command", nullptr, REG_DWORD, std::string("\x01\0\0\0", 4));
+         }},
+        {"class name of a non-string type",
+         [] {
+             hostwin::RegPut("HKCR\\.sis", nullptr, REG_BINARY, std::string("cls\0", 4));
+             hostwin::RegPutString("HKCR\\cls\\shell\\open\\command", nullptr, "viewer.exe %1");
+         }},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        c.setUp();
+        std::string command = "unchanged";
+        EXPECT_EQ(0, Find(".sis", &command)) << c.name;
+        EXPECT_EQ("", command) << c.name;
+    }
+}
+
+TEST_F(OpenCommandTest, CommandLengthLimitIsTheCallersCapacity)
+{
+    struct {
+        size_t length;
+        int found;
+    } cases[] = {{259, 1}, {260, 0}};
+    for (auto &c : cases) {
+        hostwin::Reset();
+        std::string command = "x" + std::string(c.length - 1, 'c');
+        Associate(".sis", "cls", command);
+        std::string got;
+        EXPECT_EQ(c.found, Find(".sis", &got)) << c.length << " characters";
+        if (c.found) {
+            EXPECT_EQ(command, got);
+        }
+    }
+}
+
+TEST_F(OpenCommandTest, ClassNameLimitLeavesRoomForTheSuffix)
+{
+    struct {
+        size_t length;
+        int found;
+    } cases[] = {{108, 1}, {109, 0}, {127, 0}, {128, 0}};
+    for (auto &c : cases) {
+        hostwin::Reset();
+        Associate(".sis", std::string(c.length, 'k'), "viewer.exe %1");
+        std::string got;
+        EXPECT_EQ(c.found, Find(".sis", &got)) << c.length << "-character class name";
+    }
+}
+
+TEST_F(OpenCommandTest, ValuesStoredWithoutTheirNul)
+{
+    /* A command without its NUL is terminated while there is room for the NUL; never read past. */
+    struct {
+        size_t length;
+        int found;
+    } cases[] = {{5, 1}, {259, 1}, {260, 0}};
+    for (auto &c : cases) {
+        hostwin::Reset();
+        hostwin::RegPut("HKCR\\.sis", nullptr, REG_SZ, "cls");
+        std::string command(c.length, 'v');
+        hostwin::RegPut("HKCR\\cls\\shell\\open\\command", nullptr, REG_SZ, command);
+        std::string got;
+        EXPECT_EQ(c.found, Find(".sis", &got)) << c.length << " bytes without NUL";
+        if (c.found) {
+            EXPECT_EQ(command, got);
+        }
+    }
+}
+
+TEST_F(OpenCommandTest, ExpandableCommandsHaveTheirVariablesExpanded)
+{
+    hostwin::SetEnvironment("SystemRoot", "C:\\windows");
+    Associate(".html", "htmlfile", "%SystemRoot%\\system32\\viewer.exe \"%1\" %Unknown%", REG_EXPAND_SZ);
+    std::string command;
+    EXPECT_EQ(1, Find(".html", &command));
+    EXPECT_EQ("C:\\windows\\system32\\viewer.exe \"%1\" %Unknown%", command);
+
+    hostwin::SetEnvironment("SystemRoot", std::string(300, 'r'));
+    EXPECT_EQ(0, Find(".html", &command)) << "an expansion that does not fit is no command";
+    EXPECT_EQ("", command);
+
+    Associate(".html", "htmlfile", "%SystemRoot%\\viewer.exe", REG_SZ);
+    EXPECT_EQ(1, Find(".html", &command));
+    EXPECT_EQ("%SystemRoot%\\viewer.exe", command) << "a REG_SZ command stays as stored";
+}
+
+TEST_F(OpenCommandTest, EveryFailingRegistryCallGivesZero)
+{
+    struct {
+        Call call;
+        int nth;
+    } cases[] = {
+        {Call::RegOpenKeyEx, 1}, {Call::RegQueryValueEx, 1}, {Call::RegOpenKeyEx, 2}, {Call::RegQueryValueEx, 2},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        Associate(".sis", "cls", "viewer.exe %1");
+        hostwin::FailCall(c.call, c.nth, ERROR_ACCESS_DENIED);
+        std::string command;
+        EXPECT_EQ(0, Find(".sis", &command)) << "call " << (int)c.call << " #" << c.nth;
+        EXPECT_EQ("", command);
+    }
+    hostwin::Reset();
+    Associate(".sis", "cls", "viewer.exe %1");
+    hostwin::RegDeny("HKCR\\cls\\shell\\open\\command", KEY_QUERY_VALUE);
+    std::string command;
+    EXPECT_EQ(0, Find(".sis", &command)) << "a key that cannot be opened for query";
+}
+
+TEST_F(OpenCommandTest, ReadRegistryStringLeavesTheBufferOnAMissingKey)
+{
+    char buffer[8] = "keep";
+    DWORD type = 0;
+    EXPECT_EQ(0, ReadRegistryString(HKEY_CLASSES_ROOT, ".none", nullptr, buffer, sizeof buffer, &type));
+    EXPECT_STREQ("keep", buffer);
+}
+
+}
