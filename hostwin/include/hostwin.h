@@ -131,6 +131,8 @@ struct StartRecord {
     HANDLE process, thread;
 };
 const std::vector<StartRecord> &Starts();
+/* Runs inside a successful CreateProcessA, as the child would start: a test looks at the files then. */
+void SetStartHook(std::function<void()> hook);
 bool IsHandleOpen(HANDLE handle);
 int ExitCodeQueries(HANDLE process);
 

@@ -21,6 +21,7 @@ std::deque<ChildScript> g_scripts;
 std::vector<StartRecord> g_starts;
 std::vector<ProcessObject *> g_processes;
 DWORD g_nextId;
+std::function<void()> g_startHook;
 const int kQueryLimit = 100000;
 
 int LeadingStillActive(const std::vector<DWORD> &codes)
@@ -39,10 +40,12 @@ void ResetProcesses()
     g_starts.clear();
     g_processes.clear();
     g_nextId = 1000;
+    g_startHook = nullptr;
 }
 
 void ScriptChild(const ChildScript &script) { g_scripts.push_back(script); }
 const std::vector<StartRecord> &Starts() { return g_starts; }
+void SetStartHook(std::function<void()> hook) { g_startHook = std::move(hook); }
 
 int ExitCodeQueries(HANDLE process)
 {
@@ -87,6 +90,8 @@ BOOL WINAPI CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY
     processInformation->hThread = record.thread;
     processInformation->dwProcessId = g_nextId++;
     processInformation->dwThreadId = g_nextId++;
+    if (g_startHook)
+        g_startHook();
     return TRUE;
 }
 

@@ -1,0 +1,194 @@
+#include "fixture.h"
+
+#include "install/handoff.h"
+
+namespace {
+
+using hostwin::Call;
+using hostwin::ChildScript;
+
+const char *kArchive = "C:\\Setup\\cardwick_ostra.jar";
+const char *kShortArchive = "C:\\Setup\\CARDWI~1.JAR";
+
+class HandOffTest : public HostTest {
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        RegisterInstaller("\"C:\\Phone Suite\\install.exe\" \"%1\"");
+    }
+    static void RegisterInstaller(const std::string &command)
+    {
+        hostwin::RegPutString("HKCR\\.sis", nullptr, "PhoneSuite.sis");
+        hostwin::RegPutString("HKCR\\PhoneSuite.sis\\shell\\open\\command", nullptr, command);
+    }
+    static size_t Count(const std::vector<std::string> &lines, const std::string &line)
+    {
+        return (size_t)std::count(lines.begin(), lines.end(), line);
+    }
+};
+
+TEST_F(HandOffTest, StartsTheInstallerAsDocumented)
+{
+    InstallPackage();
+    ASSERT_EQ(1u, hostwin::Starts().size());
+    const hostwin::StartRecord &start = hostwin::Starts()[0];
+    EXPECT_FALSE(start.hasApplication);
+    EXPECT_EQ(std::string("\"C:\\Phone Suite\\install.exe\" \"") + kShortArchive + "\"", start.commandLine);
+    EXPECT_FALSE(start.processAttributes);
+    EXPECT_FALSE(start.threadAttributes);
+    EXPECT_EQ(FALSE, start.inheritHandles);
+    EXPECT_EQ(0u, start.creationFlags);
+    EXPECT_FALSE(start.hasEnvironment);
+    EXPECT_FALSE(start.hasCurrentDirectory);
+    STARTUPINFOA zero = {};
+    zero.cb = sizeof zero;
+    EXPECT_EQ(0, memcmp(&zero, &start.startup, sizeof zero)) << "all members zero but cb";
+    EXPECT_FALSE(hostwin::IsHandleOpen(start.process));
+    EXPECT_FALSE(hostwin::IsHandleOpen(start.thread));
+    EXPECT_FALSE(hostwin::FileExists(kArchive));
+    EXPECT_TRUE(hostwin::MessageBoxes().empty());
+}
+
+TEST_F(HandOffTest, CommandLines)
+{
+    struct {
+        const char *folder, *command, *expected;
+        bool shortNames;
+    } cases[] = {
+        {"C:\\Setup", "install.exe \"%1\"", "install.exe \"C:\\Setup\\CARDWI~1.JAR\"", true},
+        {"C:\\Setup", "install.exe", "install.exe C:\\Setup\\CARDWI~1.JAR", true},
+        {"C:\\Setup", "install.exe %1 %1", "install.exe C:\\Setup\\CARDWI~1.JAR C:\\Setup\\CARDWI~1.JAR", true},
+        {"C:\\My Downloads\\Cardwick Setup", "install.exe", "install.exe C:\\MYDOWN~1\\CARDWI~1\\CARDWI~1.JAR", true},
+        {"C:\\My Downloads", "install.exe", "install.exe \"C:\\My Downloads\\cardwick_ostra.jar\"", false},
+        {"D:\\", "install.exe", "install.exe D:\\CARDWI~1.JAR", true},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        hostwin::SetCurrentDirectory(c.folder);
+        hostwin::SetShortNames(c.shortNames);
+        RegisterInstaller(c.command);
+        InstallPackage();
+        ASSERT_EQ(1u, hostwin::Starts().size()) << c.command;
+        EXPECT_EQ(c.expected, hostwin::Starts()[0].commandLine) << "folder " << c.folder;
+    }
+}
+
+TEST_F(HandOffTest, TheWaitPollsOnceASecond)
+{
+    const DWORD R = STILL_ACTIVE;
+    struct {
+        const char *name;
+        ChildScript script;
+        size_t sleeps;
+        int queries;
+        bool archiveDeleted;
+    } cases[] = {
+        {"over at the first query", {0, {0}, -1, 0}, 0, 2, true},
+        {"running once", {0, {R, 0}, -1, 0}, 1, 3, true},
+        {"running three times", {0, {R, R, R, 0}, -1, 0}, 3, 5, true},
+        {"nonzero exit code", {0, {R, 2}, -1, 0}, 1, 3, true},
+        {"exit code 259 itself", {0, {R}, 2, 0}, 2, 4, true},
+        {"exit code 259 at once", {0, {R}, 0, 0}, 0, 2, true},
+        {"first query fails", {0, {R, 0}, -1, 1}, 0, 1, false},
+        {"a later query fails", {0, {R, R, R, R, 0}, -1, 3}, 2, 3, true},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        RegisterInstaller("install.exe %1");
+        hostwin::ScriptChild(c.script);
+        InstallPackage();
+        ASSERT_EQ(1u, hostwin::Starts().size()) << c.name;
+        const hostwin::StartRecord &start = hostwin::Starts()[0];
+        EXPECT_EQ(c.queries, hostwin::ExitCodeQueries(start.process)) << c.name;
+        EXPECT_EQ(std::vector<DWORD>(c.sleeps, 1000), hostwin::Sleeps()) << c.name;
+        EXPECT_EQ(std::vector<std::string>(c.sleeps, "Sleeping for a second.....\n"), hostwin::DebugOutput()) << c.name;
+        EXPECT_EQ(!c.archiveDeleted, hostwin::FileExists(kArchive)) << c.name;
+        EXPECT_FALSE(hostwin::IsHandleOpen(start.process)) << c.name;
+        EXPECT_FALSE(hostwin::IsHandleOpen(start.thread)) << c.name;
+    }
+}
+
+TEST_F(HandOffTest, WhileTheInstallerRunsTheArchiveIsThereWhole)
+{
+    std::string seen;
+    int openHandles = -1;
+    hostwin::SetStartHook([&] {
+        seen = hostwin::FileBytes(kArchive);
+        openHandles = hostwin::OpenFileHandles();
+    });
+    hostwin::ScriptChild({0, {STILL_ACTIVE, 0}, -1, 0});
+    InstallPackage();
+    EXPECT_EQ(200172u, seen.size());
+    EXPECT_TRUE(seen == ReadHostFile(CARDWICK_ARCHIVE_PATH)) << "the archive is the SIS resource byte for byte";
+    EXPECT_EQ(0, openHandles) << "the archive is closed before the installer starts";
+    EXPECT_FALSE(hostwin::FileExists(kArchive));
+}
+
+TEST_F(HandOffTest, AFailedStartShowsOneBoxAndKeepsTheArchive)
+{
+    hostwin::ScriptChild({ERROR_FILE_NOT_FOUND, {0}, -1, 0});
+    InstallPackage();
+    ASSERT_EQ(1u, hostwin::MessageBoxes().size());
+    const hostwin::MessageBoxCall &box = hostwin::MessageBoxes()[0];
+    EXPECT_EQ(std::string("Could not start \"C:\\Phone Suite\\install.exe\" \"") + kShortArchive + "\"", box.text);
+    EXPECT_EQ("Cardwick - Setup", box.caption);
+    EXPECT_EQ((UINT)MB_OK, box.type);
+    EXPECT_EQ(nullptr, box.owner);
+    EXPECT_TRUE(hostwin::FileExists(kArchive));
+    EXPECT_TRUE(hostwin::Sleeps().empty());
+}
+
+TEST_F(HandOffTest, TheStartFailureBoxShowsALongCommandWhole)
+{
+    std::string command = "C:\\" + std::string(240, 'p') + "\\install.exe %1";
+    RegisterInstaller(command);
+    hostwin::ScriptChild({ERROR_FILE_NOT_FOUND, {0}, -1, 0});
+    InstallPackage();
+    ASSERT_EQ(1u, hostwin::MessageBoxes().size());
+    EXPECT_EQ("Could not start C:\\" + std::string(240, 'p') + "\\install.exe " + kShortArchive,
+              hostwin::MessageBoxes()[0].text);
+}
+
+TEST_F(HandOffTest, NothingToStart)
+{
+    struct {
+        const char *name;
+        std::function<void()> setUp;
+        bool archiveLeft;
+    } cases[] = {
+        {"no .sis association", [] { hostwin::Reset(); }, true},
+        {"short path fails", [] { hostwin::FailCall(Call::GetShortPathName, 1, ERROR_ACCESS_DENIED); }, true},
+        {"short path needs more than 260 bytes",
+         [] { hostwin::FailCall(Call::GetShortPathName, 1, ERROR_SUCCESS, 300); }, true},
+        {"archive not written", [] { hostwin::SetNoCreate("C:\\Setup"); }, false},
+        {"command line over 780 bytes",
+         [] { RegisterInstaller("i.exe %1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1"); },
+         true},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        RegisterInstaller("install.exe %1");
+        c.setUp();
+        InstallPackage();
+        EXPECT_TRUE(hostwin::Starts().empty()) << c.name;
+        EXPECT_TRUE(hostwin::MessageBoxes().empty()) << c.name;
+        EXPECT_EQ(c.archiveLeft, hostwin::FileExists(kArchive)) << c.name;
+    }
+}
+
+TEST_F(HandOffTest, BuildInstallerCommandLeavesTheBufferWithoutAnAssociation)
+{
+    hostwin::Reset();
+    Guarded<INSTALLER_COMMAND_CAPACITY> line;
+    EXPECT_EQ(0, BuildInstallerCommand(line.data(), "C:\\A.JAR"));
+    EXPECT_EQ('\x5a', line.bytes[0]);
+    RegisterInstaller(std::string(250, 'i') + " %1%1%1");
+    EXPECT_EQ(1, BuildInstallerCommand(line.data(), std::string(170, 'a').c_str()));
+    EXPECT_EQ(250u + 1 + 510, strlen(line.data()));
+    EXPECT_EQ(0, BuildInstallerCommand(line.data(), std::string(180, 'a').c_str())) << "781 bytes do not fit";
+    EXPECT_STREQ("", line.data());
+    EXPECT_TRUE(line.Intact());
+}
+
+}

@@ -1,0 +1,101 @@
+#include "fixture.h"
+
+#include "buildcfg.h"
+#include "shell/webpage.h"
+
+namespace {
+
+using hostwin::Call;
+
+class WebPageTest : public HostTest {
+protected:
+    static void RegisterBrowser(const std::string &command)
+    {
+        hostwin::RegPutString("HKCR\\.html", nullptr, "htmlfile");
+        hostwin::RegPutString("HKCR\\htmlfile\\shell\\open\\command", nullptr, command);
+    }
+};
+
+TEST_F(WebPageTest, StartsTheBrowserWithTheAddressAndDoesNotWait)
+{
+    struct {
+        const char *command, *expected;
+    } cases[] = {
+        {"\"C:\\Browser\\browser.exe\" \"%1\"", "\"C:\\Browser\\browser.exe\" \"http://a.example/p?x=1&y=2\""},
+        {"C:\\Browser\\browser.exe -nohome", "C:\\Browser\\browser.exe -nohome http://a.example/p?x=1&y=2"},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        RegisterBrowser(c.command);
+        hostwin::ScriptChild({0, {STILL_ACTIVE}, 1000, 0});
+        OpenWebPage("http://a.example/p?x=1&y=2");
+        ASSERT_EQ(1u, hostwin::Starts().size()) << c.command;
+        const hostwin::StartRecord &start = hostwin::Starts()[0];
+        EXPECT_EQ(c.expected, start.commandLine);
+        EXPECT_FALSE(start.hasApplication);
+        EXPECT_FALSE(start.processAttributes || start.threadAttributes || start.inheritHandles);
+        EXPECT_FALSE(start.hasEnvironment || start.hasCurrentDirectory);
+        EXPECT_EQ(0u, start.creationFlags);
+        EXPECT_EQ(sizeof(STARTUPINFOA), start.startup.cb);
+        EXPECT_FALSE(hostwin::IsHandleOpen(start.process));
+        EXPECT_FALSE(hostwin::IsHandleOpen(start.thread));
+        EXPECT_EQ(0, hostwin::ExitCodeQueries(start.process)) << "the browser is not waited for";
+        EXPECT_TRUE(hostwin::Sleeps().empty());
+    }
+}
+
+TEST_F(WebPageTest, FailuresDoNothingVisible)
+{
+    struct {
+        const char *name;
+        std::function<void()> setUp;
+        size_t starts;
+    } cases[] = {
+        {"no .html association", [] {}, 0},
+        {"program does not exist",
+         [] {
+             RegisterBrowser("missing.exe %1");
+             hostwin::ScriptChild({ERROR_FILE_NOT_FOUND, {0}, -1, 0});
+         },
+         1},
+        {"command line over 388 bytes", [] { RegisterBrowser(std::string(250, 'b') + " %1 %1"); }, 0},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        c.setUp();
+        OpenWebPage(CARDWICK_DOC_URL);
+        EXPECT_EQ(c.starts, hostwin::Starts().size()) << c.name;
+        EXPECT_TRUE(hostwin::MessageBoxes().empty()) << c.name;
+        EXPECT_TRUE(hostwin::DebugOutput().empty()) << c.name;
+    }
+}
+
+TEST_F(WebPageTest, TheLongestCommandWithTheLongestAddressFits)
+{
+    std::string command = "b" + std::string(258, 'r');
+    std::string address = "http://" + std::string(120, 'h');
+    RegisterBrowser(command);
+    OpenWebPage(address.c_str());
+    ASSERT_EQ(1u, hostwin::Starts().size());
+    EXPECT_EQ(command + " " + address, hostwin::Starts()[0].commandLine);
+    EXPECT_EQ(387u, hostwin::Starts()[0].commandLine.size());
+}
+
+TEST_F(WebPageTest, DocumentationAndSupportOpenTheirPagesEachTime)
+{
+    RegisterBrowser("browser.exe \"%1\"");
+    hostwin::SetDialogHook([](HWND menu, int) {
+        EXPECT_EQ(TRUE, hostwin::SendCommand(menu, IDC_DOCUMENTATION));
+        EXPECT_EQ(TRUE, hostwin::SendCommand(menu, IDC_DOCUMENTATION));
+        EXPECT_EQ(TRUE, hostwin::SendCommand(menu, IDC_SUPPORT));
+        hostwin::SendCommand(menu, IDC_EXIT);
+    });
+    WinMain(hostwin::Module(), nullptr, (LPSTR) "", 0);
+    ASSERT_EQ(3u, hostwin::Starts().size());
+    EXPECT_EQ(std::string("browser.exe \"") + CARDWICK_DOC_URL + "\"", hostwin::Starts()[0].commandLine);
+    EXPECT_EQ(hostwin::Starts()[0].commandLine, hostwin::Starts()[1].commandLine);
+    EXPECT_EQ(std::string("browser.exe \"") + CARDWICK_SUPPORT_URL + "\"", hostwin::Starts()[2].commandLine);
+    EXPECT_FALSE(hostwin::RegKeyExists("HKCU\\Software\\Cardwick"));
+}
+
+}
