@@ -2,6 +2,8 @@
    class, id, text, style, screen rectangles, enabled state, owner and keyboard focus. */
 #include <windows.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
 static char s_text[65536];
 
@@ -80,8 +82,14 @@ static BOOL CALLBACK EachTopLevel(HWND window, LPARAM unused)
     return TRUE;
 }
 
-int main(void)
+int main(int argc, char **argv)
 {
+    /* probe post HWND MESSAGE WPARAM LPARAM: what a click on a close box or a menu item would send */
+    if (argc == 6 && strcmp(argv[1], "post") == 0) {
+        HWND window = (HWND)(ULONG_PTR)strtoul(argv[2], NULL, 10);
+        return PostMessageA(window, (UINT)strtoul(argv[3], NULL, 10), (WPARAM)strtoul(argv[4], NULL, 10),
+                            (LPARAM)strtol(argv[5], NULL, 10)) ? 0 : 1;
+    }
     EnumWindows(EachTopLevel, 0);
     fflush(stdout);
     return 0;

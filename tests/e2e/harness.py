@@ -1,0 +1,264 @@
+"""End-to-end harness: the real launcher under Wine on a virtual X display, driven with xdotool.
+
+One private Wine prefix per test run (booted by `python3 harness.py --boot`), one Xvfb display per
+test module, and every Wine process ended after each test."""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import time
+import unittest
+
+BUILD = os.path.abspath(os.environ.get("CARDWICK_BUILD", os.path.join(os.path.dirname(__file__), "../../build/windows")))
+PREFIX = os.path.join(BUILD, "e2e", "prefix")
+SCRATCH = os.path.join(BUILD, "e2e", "scratch")
+LAUNCHER = os.path.join(BUILD, "cardwick_setup.exe")
+SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "../.."))
+LICENSE = os.path.join(SOURCE, "desktop/setup/resources/license.txt")
+ARCHIVE = os.path.join(SOURCE, "desktop/setup/resources/cardwick_ostra.jar")
+MAIN_TITLE = "Cardwick - Ostra Trial Version"
+RECORD_KEY = "HKCU\\Software\\Cardwick"
+TOOLS_WIN = "C:\\cardwick-tools"
+
+
+def base_env(display=None):
+    env = dict(os.environ)
+    env.update(WINEPREFIX=PREFIX, WINEDLLOVERRIDES="mscoree,mshtml=", WINEDEBUG="-all", WINEARCH="win32")
+    if display:
+        env["DISPLAY"] = display
+    return env
+
+
+def wait_until(what, predicate, timeout=20.0, interval=0.2):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out after %.0f s waiting for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+def boot():
+    """A fresh prefix for this run, with our tools copied to C:\\cardwick-tools."""
+    shutil.rmtree(os.path.join(BUILD, "e2e"), ignore_errors=True)
+    os.makedirs(SCRATCH)
+    env = base_env()
+    env.pop("DISPLAY", None)
+    subprocess.run(["wineboot", "-i"], env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(["wineserver", "-w"], env=env, check=True)
+    tools = windows_to_host(TOOLS_WIN)
+    os.makedirs(tools, exist_ok=True)
+    for name in ("probe.exe", "standin_installer.exe", "standin_browser.exe"):
+        shutil.copy(os.path.join(BUILD, name), tools)
+    print("booted", PREFIX)
+
+
+def windows_to_host(path):
+    assert path[1:3] == ":\\", path
+    drive = {"c": os.path.join(PREFIX, "drive_c"), "z": "/"}[path[0].lower()]
+    return os.path.join(drive, *path[3:].split("\\"))
+
+
+def host_to_windows(path):
+    path = os.path.abspath(path)
+    drive_c = os.path.join(PREFIX, "drive_c")
+    if path.startswith(drive_c + "/"):
+        return "C:\\" + path[len(drive_c) + 1:].replace("/", "\\")
+    return "Z:" + path.replace("/", "\\")
+
+
+class Display:
+    def __init__(self):
+        read, write = os.pipe()
+        self.process = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24",
+                                         "-nolisten", "tcp"], pass_fds=(write,),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+        os.close(read)
+        self.name = ":" + number.decode().strip()
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(10)
+
+
+class Launcher:
+    """One run of the launcher, its standard error (debug output) kept in a file."""
+
+    def __init__(self, case, cwd, args=(), env=None):
+        self.case = case
+        self.stderr_path = os.path.join(SCRATCH, "%s.stderr" % case.id().split(".")[-1])
+        self.stderr = open(self.stderr_path, "wb")
+        run_env = case.env()
+        run_env["WINEDEBUG"] = "warn+debugstr"
+        run_env.update(env or {})
+        self.process = subprocess.Popen(["wine", LAUNCHER] + list(args), cwd=cwd, env=run_env,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.stderr)
+
+    def wait_exit(self, timeout=20):
+        code = self.process.wait(timeout)
+        self.stderr.close()
+        return code
+
+    def running(self):
+        return self.process.poll() is None
+
+    def debug_lines(self):
+        self.stderr.flush()
+        with open(self.stderr_path, "rb") as f:
+            return [line.split(b'OutputDebugStringA ', 1)[1].decode("latin-1").strip()
+                    for line in f.read().splitlines() if b"OutputDebugStringA " in line]
+
+
+class WineTest(unittest.TestCase):
+    display = None
+
+    @classmethod
+    def setUpClass(cls):
+        if not os.path.isdir(PREFIX):
+            raise unittest.SkipTest("no Wine prefix: run `python3 harness.py --boot` first")
+        cls.display = Display()
+
+    @classmethod
+    def tearDownClass(cls):
+        subprocess.run(["wineserver", "-k"], env=base_env(), stderr=subprocess.DEVNULL)
+        cls.display.close()
+
+    def setUp(self):
+        self.launchers = []
+        self.work = os.path.join(PREFIX, "drive_c", "cardwick-e2e", self.id().split(".")[-1])
+        shutil.rmtree(self.work, ignore_errors=True)
+        os.makedirs(self.work)
+        self.reg_delete(RECORD_KEY)
+
+    def tearDown(self):
+        subprocess.run(["wineserver", "-k"], env=base_env(), stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-w"], env=base_env(), stderr=subprocess.DEVNULL)
+        for launcher in self.launchers:
+            if launcher.running():
+                launcher.process.kill()
+            launcher.process.wait(10)
+
+    def env(self):
+        return base_env(self.display.name)
+
+    # Wine and the registry
+
+    def wine(self, *args, check=True):
+        return subprocess.run(["wine"] + list(args), env=self.env(), capture_output=True, text=True,
+                              errors="replace", check=check, timeout=60)
+
+    def reg_add(self, key, value, data, kind="REG_SZ"):
+        name = ["/ve"] if value is None else ["/v", value]
+        self.wine("reg", "add", key, *name, "/t", kind, "/d", data, "/f")
+
+    def reg_delete(self, key):
+        self.wine("reg", "delete", key, "/f", check=False)
+
+    def reg_values(self, key):
+        """{name: (type, data)} of a key; None when it does not exist."""
+        result = self.wine("reg", "query", key, check=False)
+        if result.returncode != 0:
+            return None
+        values = {}
+        for line in result.stdout.splitlines():
+            parts = line.strip().split("    ")
+            if len(parts) >= 2 and parts[1].startswith("REG_"):
+                values[parts[0]] = (parts[1], parts[2] if len(parts) > 2 else "")
+        return values
+
+    def associate(self, extension, program_class, command):
+        self.reg_add("HKCR\\" + extension, None, program_class)
+        self.reg_add("HKCR\\%s\\shell\\open\\command" % program_class, None, command)
+
+    # Windows on the display
+
+    def launch(self, cwd=None, args=(), env=None):
+        launcher = Launcher(self, cwd or self.work, args, env)
+        self.launchers.append(launcher)
+        self.main_menu()
+        return launcher
+
+    def windows(self):
+        """Top-level windows, each with its controls, as the probe sees them."""
+        out = self.wine(TOOLS_WIN + "\\probe.exe").stdout
+        tops = []
+        for line in out.splitlines():
+            if not line.startswith("{"):
+                continue
+            entry = json.loads(line)
+            if entry["kind"] == "window":
+                entry["controls"] = []
+                tops.append(entry)
+            elif tops:
+                tops[-1]["controls"].append(entry)
+        return tops
+
+    def window(self, title, timeout=20):
+        def find():
+            for entry in self.windows():
+                if entry["text"] == title:
+                    return entry
+            return None
+        return wait_until("a window titled %r" % title, find, timeout)
+
+    def no_window(self, title, timeout=10):
+        wait_until("no window titled %r" % title, lambda: all(w["text"] != title for w in self.windows()), timeout)
+
+    def x_window(self, title, timeout=20):
+        def search():
+            result = subprocess.run(["xdotool", "search", "--name", "^%s$" % title], env=self.env(),
+                                    capture_output=True, text=True)
+            ids = result.stdout.split()
+            return ids[-1] if ids else None
+        return wait_until("X to map %r" % title, search, timeout)
+
+    def main_menu(self):
+        self.x_window(MAIN_TITLE, 60)
+        return self.window(MAIN_TITLE, 30)
+
+    def keys(self, title, *keys):
+        """Gives the window the keyboard focus (there is no window manager) and types."""
+        xid = self.x_window(title)
+        subprocess.run(["xdotool", "windowfocus", "--sync", xid], env=self.env(), check=True, timeout=20)
+        for key in keys:
+            subprocess.run(["xdotool", "key", "--clearmodifiers", key], env=self.env(), check=True, timeout=20)
+            time.sleep(0.15)
+
+    def post(self, hwnd, message, wparam=0, lparam=0):
+        self.wine(TOOLS_WIN + "\\probe.exe", "post", str(hwnd), str(message), str(wparam), str(lparam))
+
+    @staticmethod
+    def control(window, control_id):
+        for control in window["controls"]:
+            if control["id"] == control_id:
+                return control
+        raise AssertionError("no control %d in %r" % (control_id, window["text"]))
+
+    @staticmethod
+    def focused_id(window):
+        for control in window["controls"]:
+            if control["focus"]:
+                return control["id"]
+        return None
+
+
+def main():
+    if sys.argv[1:] == ["--boot"]:
+        boot()
+    else:
+        print("usage: harness.py --boot", file=sys.stderr)
+        sys.exit(2)
+
+
+if __name__ == "__main__":
+    main()
