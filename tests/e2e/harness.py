@@ -147,6 +147,7 @@ class WineTest(unittest.TestCase):
             if launcher.running():
                 launcher.process.kill()
             launcher.process.wait(10)
+            launcher.stderr.close()
 
     def env(self):
         return base_env(self.display.name)

@@ -4,25 +4,24 @@
 #include <stdlib.h>
 #include <string.h>
 
-/* The command line after the program's name, with one pair of surrounding quotes taken off. */
+/* The command line's last argument: the last quoted string, or else the last blank-separated word. */
 static void LastArgument(char *argument, size_t capacity)
 {
     const char *line = GetCommandLineA();
-    if (*line == '"') {
-        line = strchr(line + 1, '"');
-        line = line ? line + 1 : "";
+    const char *end = line + strlen(line);
+    while (end > line && end[-1] == ' ')
+        end--;
+    const char *start = end;
+    if (end > line && end[-1] == '"') {
+        end--;
+        start = end;
+        while (start > line && start[-1] != '"')
+            start--;
     } else {
-        while (*line && *line != ' ')
-            line++;
+        while (start > line && start[-1] != ' ')
+            start--;
     }
-    while (*line == ' ')
-        line++;
-    snprintf(argument, capacity, "%s", line);
-    size_t length = strlen(argument);
-    if (length >= 2 && argument[0] == '"' && argument[length - 1] == '"') {
-        memmove(argument, argument + 1, length - 2);
-        argument[length - 2] = '\0';
-    }
+    snprintf(argument, capacity, "%.*s", (int)(end - start), start);
 }
 
 static void LogLine(const char *logPath, const char *key, const char *value)

@@ -1,0 +1,93 @@
+"""Documentation and Support of the real launcher under Wine."""
+import os
+import stat
+import unittest
+
+from harness import MAIN_TITLE, SCRATCH, TOOLS_WIN, WineTest, host_to_windows, wait_until
+
+DOC_URL = "http://www.cardwick.example/onlinedoc.asp?version=5.00&edition=p900_ostra"
+SUPPORT_URL = "http://www.cardwick.example/onlinesup.asp?version=5.00&edition=ostra"
+BROWSER = TOOLS_WIN + "\\standin_browser.exe"
+
+
+def read_log(path):
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="latin-1") as f:
+        return [line.rstrip("\n").split("=", 1) for line in f if "=" in line]
+
+
+class WebPageTest(WineTest):
+    def setUp(self):
+        super().setUp()
+        self.log = os.path.join(SCRATCH, self.id().split(".")[-1] + ".browser.log")
+        if os.path.exists(self.log):
+            os.remove(self.log)
+        self.original = self.reg_values("HKCR\\.html")
+
+    def tearDown(self):
+        super().tearDown()
+        self.reg_delete("HKCR\\.html")
+        if self.original and "(Default)" in self.original:
+            self.reg_add("HKCR\\.html", None, self.original["(Default)"][1])
+
+    def command_lines(self, count):
+        return wait_until("%d browser starts" % count,
+                          lambda: [v for k, v in read_log(self.log) if k == "cmdline"][count - 1:] and
+                          [v for k, v in read_log(self.log) if k == "cmdline"], 20)
+
+    def run_pages(self):
+        self.launch(env={"CARDWICK_BROWSER_LOG": host_to_windows(self.log)})
+        self.keys(MAIN_TITLE, "Tab", "Return")  # Documentation
+        self.keys(MAIN_TITLE, "Tab", "Return")  # Support, at once: the menu did not wait
+        return self.command_lines(2)
+
+    def test_the_address_goes_in_the_place_of_the_placeholder(self):
+        self.associate(".html", "cardwick.browser", '"%s" "%%1"' % BROWSER)
+        lines = self.run_pages()
+        self.assertEqual(['"%s" "%s"' % (BROWSER, DOC_URL), '"%s" "%s"' % (BROWSER, SUPPORT_URL)], lines)
+        self.assertTrue(self.window(MAIN_TITLE)["enabled"])
+
+    def test_without_a_placeholder_the_address_is_appended(self):
+        self.associate(".html", "cardwick.browser", '"%s" -new' % BROWSER)
+        lines = self.run_pages()
+        self.assertEqual(['"%s" -new %s' % (BROWSER, DOC_URL), '"%s" -new %s' % (BROWSER, SUPPORT_URL)], lines)
+
+    def test_wines_own_html_class_starts_its_browser_with_the_address(self):
+        # A fresh prefix with mshtml turned off has Wine's htmlfile class but no ".html" pointing at it:
+        # link them as Wine's own set-up does, and let winebrowser hand the page to a host "browser".
+        command = self.reg_values("HKCR\\htmlfile\\shell\\open\\command")
+        self.assertIn("winebrowser", command["(Default)"][1].lower())
+        self.reg_add("HKCR\\.html", None, "htmlfile")
+        host_browser = os.path.join(SCRATCH, "host-browser.sh")
+        with open(host_browser, "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\n' % self.log)
+        os.chmod(host_browser, os.stat(host_browser).st_mode | stat.S_IEXEC)
+        self.reg_add("HKCU\\Software\\Wine\\WineBrowser", "Browsers", host_browser)
+        self.launch()
+        self.keys(MAIN_TITLE, "Tab", "Return")
+
+        def pages():
+            if not os.path.exists(self.log):
+                return None
+            with open(self.log) as f:
+                return f.read().split()
+        self.assertEqual([DOC_URL], wait_until("winebrowser to pass on the page", pages, 30))
+
+    def test_no_association_or_a_missing_program_does_nothing_visible(self):
+        for name, setup in (("none", lambda: self.reg_delete("HKCR\\.html")),
+                            ("missing", lambda: self.associate(".html", "cardwick.browser",
+                                                               '"C:\\nowhere\\browser.exe" "%1"'))):
+            with self.subTest(association=name):
+                setup()
+                launcher = self.launch()
+                self.keys(MAIN_TITLE, "Tab", "Return", "Tab", "Return")
+                tops = [w["text"] for w in self.windows()]
+                self.assertEqual([MAIN_TITLE], tops)
+                self.assertTrue(self.window(MAIN_TITLE)["enabled"])
+                self.keys(MAIN_TITLE, "Tab", "Return")  # Exit
+                self.assertEqual(0, launcher.wait_exit())
+
+
+if __name__ == "__main__":
+    unittest.main()
