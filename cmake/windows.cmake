@@ -29,3 +29,23 @@ foreach(tool probe standin_installer standin_browser)
 endforeach()
 set_target_properties(standin_installer standin_browser PROPERTIES WIN32_EXECUTABLE TRUE)
 target_link_libraries(probe PRIVATE user32)
+
+# Tests of the real exe: its shape, its reproducibility, and the end-to-end tests under Wine.
+enable_testing()
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(CARDWICK_E2E ${CMAKE_SOURCE_DIR}/tests/e2e)
+add_test(NAME exe_shape COMMAND ${Python3_EXECUTABLE} ${CARDWICK_E2E}/check_exe.py $<TARGET_FILE:cardwick_setup>
+         ${CARDWICK_LICENSE_FILE} ${CARDWICK_ARCHIVE_FILE} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+add_test(NAME exe_reproducible COMMAND ${CARDWICK_E2E}/check_reproducible.sh ${CMAKE_SOURCE_DIR}
+         $<TARGET_FILE:cardwick_setup>)
+add_test(NAME sample_archive_reproducible COMMAND ${CMAKE_SOURCE_DIR}/scripts/make-sample-archive --check)
+
+add_test(NAME e2e_prefix COMMAND ${Python3_EXECUTABLE} ${CARDWICK_E2E}/harness.py --boot)
+set_tests_properties(e2e_prefix PROPERTIES FIXTURES_SETUP wine RESOURCE_LOCK wine
+                     ENVIRONMENT CARDWICK_BUILD=${CMAKE_BINARY_DIR})
+foreach(module main_menu licence web install)
+  add_test(NAME e2e_${module} COMMAND ${Python3_EXECUTABLE} -m unittest -v test_${module}
+           WORKING_DIRECTORY ${CARDWICK_E2E})
+  set_tests_properties(e2e_${module} PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK wine TIMEOUT 900
+                       ENVIRONMENT "CARDWICK_BUILD=${CMAKE_BINARY_DIR};PYTHONDONTWRITEBYTECODE=1")
+endforeach()

@@ -1,0 +1,112 @@
+"""Checks the shape of the built launcher: PE32 for i386, GUI subsystem 4.0, imports from KERNEL32,
+USER32 and ADVAPI32 only, exactly its four resources in language 1033, no time stamp and no path of
+the build machine. Usage: check_exe.py EXE LICENCE ARCHIVE SOURCE_DIR BUILD_DIR"""
+import struct
+import sys
+
+
+class Pe:
+    def __init__(self, data):
+        self.data = data
+        pe = struct.unpack_from("<I", data, 0x3C)[0]
+        assert data[pe:pe + 4] == b"PE\0\0", "no PE signature"
+        (self.machine, sections, self.timestamp, _, _, optional_size, _) = struct.unpack_from("<HHIIIHH", data, pe + 4)
+        optional = pe + 24
+        self.magic = struct.unpack_from("<H", data, optional)[0]
+        self.os_version = struct.unpack_from("<HH", data, optional + 40)
+        self.subsystem_version = struct.unpack_from("<HH", data, optional + 48)
+        self.subsystem = struct.unpack_from("<H", data, optional + 68)[0]
+        self.directories = [struct.unpack_from("<II", data, optional + 96 + 8 * i) for i in range(16)]
+        self.sections = []
+        for i in range(sections):
+            name, vsize, va, raw_size, raw = struct.unpack_from("<8sIIII", data, optional + optional_size + 40 * i)
+            self.sections.append((name.rstrip(b"\0").decode(), va, max(vsize, raw_size), raw))
+
+    def offset(self, rva):
+        for _, va, size, raw in self.sections:
+            if va <= rva < va + size:
+                return raw + rva - va
+        raise ValueError("RVA %#x outside every section" % rva)
+
+    def cstring(self, rva):
+        at = self.offset(rva)
+        return self.data[at:self.data.index(b"\0", at)].decode("ascii")
+
+    def imports(self):
+        dlls, at = [], self.offset(self.directories[1][0])
+        while True:
+            descriptor = struct.unpack_from("<IIIII", self.data, at)
+            if not any(descriptor):
+                return dlls
+            dlls.append(self.cstring(descriptor[3]))
+            at += 20
+
+    def resources(self):
+        """[(type, name, language, bytes)], a name being an int or a string."""
+        base = self.offset(self.directories[2][0])
+        found = []
+
+        def entries(offset):
+            stamp = struct.unpack_from("<I", self.data, base + offset + 4)[0]
+            assert stamp == 0, "a resource directory carries a time stamp"
+            named, ids = struct.unpack_from("<HH", self.data, base + offset + 12)
+            for i in range(named + ids):
+                name, target = struct.unpack_from("<II", self.data, base + offset + 16 + 8 * i)
+                if name & 0x80000000:
+                    length = struct.unpack_from("<H", self.data, base + (name & 0x7FFFFFFF))[0]
+                    start = base + (name & 0x7FFFFFFF) + 2
+                    name = self.data[start:start + 2 * length].decode("utf-16-le")
+                yield name, target
+
+        for rtype, t in entries(0):
+            for rname, n in entries(t & 0x7FFFFFFF):
+                for language, leaf in entries(n & 0x7FFFFFFF):
+                    rva, size = struct.unpack_from("<II", self.data, base + leaf)
+                    at = self.offset(rva)
+                    found.append((rtype, rname, language, self.data[at:at + size]))
+        return found
+
+
+def main():
+    exe, licence, archive, source, build = sys.argv[1:6]
+    data = open(exe, "rb").read()
+    pe = Pe(data)
+    failures = []
+    checks = []
+
+    def expect(what, got, wanted):
+        checks.append(what)
+        if got != wanted:
+            failures.append("%s: got %r, expected %r" % (what, got, wanted))
+
+    expect("machine", pe.machine, 0x14C)
+    expect("optional header magic (PE32)", pe.magic, 0x10B)
+    expect("subsystem (Windows GUI)", pe.subsystem, 2)
+    expect("subsystem version", pe.subsystem_version, (4, 0))
+    expect("time stamp", pe.timestamp, 0)
+    expect("imported DLLs", sorted(d.upper() for d in pe.imports()), ["ADVAPI32.DLL", "KERNEL32.DLL", "USER32.DLL"])
+
+    resources = pe.resources()
+    expect("resources", sorted((str(t), n, l) for t, n, l, _ in resources),
+           sorted([("5", 101, 1033), ("5", 102, 1033), ("LIC", 1007, 1033), ("SIS", 1011, 1033)]))
+    by_key = {(str(t), n): body for t, n, _, body in resources}
+    expect("LIC 1007 bytes", by_key.get(("LIC", 1007)) == open(licence, "rb").read(), True)
+    expect("SIS 1011 bytes", by_key.get(("SIS", 1011)) == open(archive, "rb").read(), True)
+    for dialog, style, controls in ((101, 0x80C008C0, 7), (102, 0x80C800C0, 7)):
+        body = by_key.get(("5", dialog), b"\0" * 18)
+        expect("dialog %d style" % dialog, struct.unpack_from("<I", body, 0)[0], style)
+        expect("dialog %d controls" % dialog, struct.unpack_from("<H", body, 8)[0], controls)
+    for path in {source, build}:
+        for encoded in (path.encode(), path.encode("utf-16-le")):
+            expect("build path %s in the exe" % path, encoded in data, False)
+
+    payload = len(by_key.get(("LIC", 1007), b"")) + len(by_key.get(("SIS", 1011), b""))
+    print("%s: %d bytes, %d beyond the licence and archive" % (exe, len(data), len(data) - payload))
+    for failure in failures:
+        print("FAIL " + failure)
+    print("%d passed, %d failed" % (len(checks) - len(failures), len(failures)))
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()
