@@ -20,6 +20,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     snprintf(size, sizeof size, "%ld", FileSize(argument));
 
     const char *logPath = getenv("CARDWICK_INSTALLER_LOG");
+    if (logPath != NULL) {
+        /* Milliseconds since 1970, for the benchmark's measure of how soon the installer starts. */
+        FILETIME now;
+        GetSystemTimeAsFileTime(&now);
+        ULONGLONG ticks = ((ULONGLONG)now.dwHighDateTime << 32 | now.dwLowDateTime) - 116444736000000000ULL;
+        char started[32];
+        snprintf(started, sizeof started, "%llu", ticks / 10000);
+        LogLine(logPath, "started", started);
+    }
     if (logPath == NULL) {
         char message[8192];
         snprintf(message, sizeof message,
