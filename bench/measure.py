@@ -48,6 +48,10 @@ def boot():
     os.makedirs(PREFIX)
     subprocess.run(["wineboot", "-i"], env=ENV, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     subprocess.run(["wineserver", "-w"], env=ENV, check=True)
+    # No window manager runs on the virtual display: an X11 window that Wine lets a manager handle is, on
+    # hiding, waited for until a 2 s time-out ("wait_for_withdrawn_state"), which a desktop never shows.
+    subprocess.run(["wine", "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/d", "N", "/f"],
+                   env=ENV, check=True, stdout=subprocess.DEVNULL)
     subprocess.Popen(["wineserver", "-p"], env=ENV).wait()  # stays up between runs: a warm Wine
 
 
@@ -102,7 +106,7 @@ def first_window(watcher, exe, work, trace=False):
     peak = peak_kb(process.pid)
     process.send_signal(signal.SIGKILL)
     process.wait()
-    time.sleep(0.3)
+    time.sleep(0.5)  # let the server finish with the killed process before the next start
     dlls = len({name for at, name in loads if at <= mapped and name.endswith(b".dll")})
     return mapped - started, peak, dlls
 
@@ -126,7 +130,7 @@ def xdo(*args):
 def window_id(title, timeout=30):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        found = subprocess.run(["xdotool", "search", "--name", "^%s$" % title], env=ENV, capture_output=True,
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title], env=ENV, capture_output=True,
                                text=True).stdout.split()
         if found:
             return found[-1]
@@ -180,7 +184,7 @@ def row(name, ours, peer, unit, scale=1.0, digits=0):
 
 
 def main():
-    runs = int(sys.argv[1]) if len(sys.argv) > 1 else 12
+    runs = int(sys.argv[1]) if len(sys.argv) > 1 else 20
     build_peers()
     server = start_display()
     try:
@@ -224,6 +228,7 @@ def main():
     print("|---|---|---|---|")
     print(row("Bytes beyond the payload", extra["launcher"], extra["peer"], "bytes"))
     print(row("Time to the first window", times["launcher"], times["peer"], "ms", 1000))
+    print(row("Minimal no-CRT dialog program, same measure", times["minimal"], None, "ms", 1000))
     print(row("DLLs loaded before the first window", dlls["launcher"], dlls["peer"], "count"))
     print(row("Peak resident memory, first window shown", peaks["launcher"], peaks["peer"], "MB", 1 / 1024.0, 2))
     print(row("Minimal no-CRT dialog program, same measure", peaks["minimal"], None, "MB", 1 / 1024.0, 2))

@@ -217,7 +217,7 @@ class WineTest(unittest.TestCase):
 
     def x_window(self, title, timeout=20):
         def search():
-            result = subprocess.run(["xdotool", "search", "--name", "^%s$" % title], env=self.env(),
+            result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title], env=self.env(),
                                     capture_output=True, text=True)
             ids = result.stdout.split()
             return ids[-1] if ids else None
