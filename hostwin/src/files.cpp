@@ -124,6 +124,17 @@ HANDLE OpenFile(LPCSTR path, DWORD access, DWORD share, DWORD disposition, bool 
     return handle;
 }
 
+/* The open file, if it was opened with `access`; else null with the last error that Windows gives. */
+FileObject *Usable(HANDLE handle, DWORD access)
+{
+    auto *file = static_cast<FileObject *>(Lookup(handle, Kind::File));
+    if (file == nullptr || !(file->access & access)) {
+        SetLastError(file ? ERROR_ACCESS_DENIED : ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    return file;
+}
+
 std::string ShortComponent(const std::string &name)
 {
     size_t dot = name.rfind('.');
@@ -273,11 +284,9 @@ BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD count, LPDWORD read, LP
         *read = 0;
     if (Injected(Call::ReadFile))
         return FALSE;
-    auto *file = static_cast<FileObject *>(Lookup(handle, Kind::File));
-    if (file == nullptr || !(file->access & GENERIC_READ)) {
-        SetLastError(file ? ERROR_ACCESS_DENIED : ERROR_INVALID_HANDLE);
+    FileObject *file = Usable(handle, GENERIC_READ);
+    if (file == nullptr)
         return FALSE;
-    }
     DWORD total = 0;
     while (total < count) {
         ssize_t got = ::read(file->fd, (char *)buffer + total, count - total);
@@ -295,11 +304,9 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD writte
         *written = 0;
     if (Injected(Call::WriteFile))
         return FALSE;
-    auto *file = static_cast<FileObject *>(Lookup(handle, Kind::File));
-    if (file == nullptr || !(file->access & GENERIC_WRITE)) {
-        SetLastError(file ? ERROR_ACCESS_DENIED : ERROR_INVALID_HANDLE);
+    FileObject *file = Usable(handle, GENERIC_WRITE);
+    if (file == nullptr)
         return FALSE;
-    }
     if (::write(file->fd, buffer, count) != (ssize_t)count) {
         SetLastError(ERROR_DISK_FULL);
         return FALSE;

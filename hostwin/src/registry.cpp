@@ -54,6 +54,14 @@ HostKey *Handle(HKEY key)
     return nullptr;
 }
 
+/* The open key, if it was opened with `access`; else null with the code that Windows gives. */
+HostKey *Usable(HKEY key, REGSAM access, LSTATUS *status)
+{
+    HostKey *handle = Handle(key);
+    *status = handle == nullptr ? ERROR_INVALID_HANDLE : (handle->access & access) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+    return *status == ERROR_SUCCESS ? handle : nullptr;
+}
+
 bool RootPath(HKEY root, std::string *path)
 {
     if (root == HKEY_CLASSES_ROOT)
@@ -185,11 +193,10 @@ LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LP
     DWORD error;
     if (Injected(Call::RegQueryValueEx, nullptr, &error))
         return (LSTATUS)error;
-    HostKey *handle = Handle(key);
+    LSTATUS status;
+    HostKey *handle = Usable(key, KEY_QUERY_VALUE, &status);
     if (handle == nullptr)
-        return ERROR_INVALID_HANDLE;
-    if (!(handle->access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
+        return status;
     const Value *value = FindValue(handle->path, name);
     if (value == nullptr)
         return ERROR_FILE_NOT_FOUND;
@@ -232,11 +239,10 @@ LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BY
     DWORD error;
     if (Injected(Call::RegSetValueEx, nullptr, &error))
         return (LSTATUS)error;
-    HostKey *handle = Handle(key);
+    LSTATUS status;
+    HostKey *handle = Usable(key, KEY_SET_VALUE, &status);
     if (handle == nullptr)
-        return ERROR_INVALID_HANDLE;
-    if (!(handle->access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
+        return status;
     RegPut(handle->path, name, type, std::string((const char *)data, size));
     return ERROR_SUCCESS;
 }

@@ -32,9 +32,10 @@ class WebPageTest(WineTest):
             self.reg_add("HKCR\\.html", None, self.original["(Default)"][1])
 
     def command_lines(self, count):
-        return wait_until("%d browser starts" % count,
-                          lambda: [v for k, v in read_log(self.log) if k == "cmdline"][count - 1:] and
-                          [v for k, v in read_log(self.log) if k == "cmdline"], 20)
+        def lines():
+            found = [value for key, value in read_log(self.log) if key == "cmdline"]
+            return found if len(found) >= count else None
+        return wait_until("%d browser starts" % count, lines, 20)
 
     def run_pages(self):
         self.launch(env={"CARDWICK_BROWSER_LOG": host_to_windows(self.log)})
