@@ -32,15 +32,13 @@ int ReadRegistryString(HKEY root, LPCSTR subkey, LPCSTR valueName, LPSTR buffer,
 /* An unexpanded %SystemRoot% would lose its "%" signs in the template expansion and name no program. */
 static int ExpandStoredCommand(LPSTR command, DWORD capacity)
 {
-    char stored[MAX_PATH];
-    if (capacity < 2 || lstrlenA(command) >= MAX_PATH)
+    /* One byte more than a path: the ANSI expansion may store a byte beyond the size it reports. */
+    char expanded[MAX_PATH + 1];
+    DWORD needed = ExpandEnvironmentStringsA(command, expanded, MAX_PATH + 1);
+    if (needed == 0 || needed > capacity || needed > MAX_PATH)
         return 0;
-    lstrcpyA(stored, command);
-    /* The ANSI expansion may store one byte more than it counts: keep that byte inside the buffer. */
-    DWORD needed = ExpandEnvironmentStringsA(stored, command, capacity - 1);
-    if (needed == 0 || needed > capacity - 1)
-        return 0;
-    command[capacity - 1] = '\0';
+    expanded[needed - 1] = '\0';
+    lstrcpyA(command, expanded);
     return 1;
 }
 

@@ -145,6 +145,13 @@ TEST_F(OpenCommandTest, ExpandableCommandsHaveTheirVariablesExpanded)
     EXPECT_EQ(0, Find(".html", &command)) << "an expansion that does not fit is no command";
     EXPECT_EQ("", command);
 
+    hostwin::SetEnvironment("SystemRoot", std::string(259 - 11, 'r'));
+    Associate(".html", "htmlfile", "%SystemRoot%\\viewer.exe", REG_EXPAND_SZ);
+    EXPECT_EQ(1, Find(".html", &command)) << "an expansion of 259 characters fits";
+    EXPECT_EQ(259u, command.size());
+    hostwin::SetEnvironment("SystemRoot", std::string(260 - 11, 'r'));
+    EXPECT_EQ(0, Find(".html", &command)) << "one of 260 does not";
+
     Associate(".html", "htmlfile", "%SystemRoot%\\viewer.exe", REG_SZ);
     EXPECT_EQ(1, Find(".html", &command));
     EXPECT_EQ("%SystemRoot%\\viewer.exe", command) << "a REG_SZ command stays as stored";
