@@ -38,6 +38,7 @@ add_test(NAME exe_shape COMMAND ${Python3_EXECUTABLE} ${CARDWICK_E2E}/check_exe.
          ${CARDWICK_LICENSE_FILE} ${CARDWICK_ARCHIVE_FILE} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
 add_test(NAME exe_reproducible COMMAND ${CARDWICK_E2E}/check_reproducible.sh ${CMAKE_SOURCE_DIR}
          $<TARGET_FILE:cardwick_setup>)
+add_test(NAME settings_refused COMMAND ${CARDWICK_E2E}/check_settings.sh ${CMAKE_SOURCE_DIR})
 add_test(NAME sample_archive_reproducible COMMAND ${CMAKE_SOURCE_DIR}/scripts/make-sample-archive --check)
 
 add_test(NAME e2e_prefix COMMAND ${Python3_EXECUTABLE} ${CARDWICK_E2E}/harness.py --boot)
