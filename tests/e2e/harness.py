@@ -139,6 +139,7 @@ class WineTest(unittest.TestCase):
         shutil.rmtree(self.work, ignore_errors=True)
         os.makedirs(self.work)
         self.reg_delete(RECORD_KEY)
+        self.reg_delete("HKCR\\.sis")  # a test that wants a phone installer registers its own
 
     def tearDown(self):
         subprocess.run(["wineserver", "-k"], env=base_env(), stderr=subprocess.DEVNULL)

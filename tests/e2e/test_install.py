@@ -19,7 +19,6 @@ class InstallTest(WineTest):
         for path in (self.log, self.log + ".jar"):
             if os.path.exists(path):
                 os.remove(path)
-        self.reg_delete("HKCR\\.sis")
 
     def installer_env(self, ms=0, code=0):
         return {"CARDWICK_INSTALLER_LOG": host_to_windows(self.log), "CARDWICK_INSTALLER_MS": str(ms),

@@ -46,9 +46,15 @@ class LicenceTest(WineTest):
         licence = self.open_licence()  # a second Install shows it again, formatted afresh
         self.assertEqual("Cardwick Ostra Edition Version 5.00", self.control(licence, 1007)["text"])
         self.assertEqual(6, self.focused_id(licence))
-        self.keys("Cardwick", "Return")  # Yes
+        self.keys("Cardwick", "Tab", "Tab", "x", "y", "BackSpace", "Delete")  # into the read-only text box
+        licence = self.window("Cardwick")
+        self.assertEqual(1006, self.focused_id(licence))
+        with open(LICENSE, "rb") as f:
+            self.assertEqual(f.read().decode("ascii"), self.control(licence, 1006)["text"], "typing changes nothing")
+        self.keys("Cardwick", "Return")  # the default button, Yes, from the text box
         self.no_window("Cardwick")
         self.assertTrue(launcher.running())
+        self.assertTrue(self.reg_values(RECORD_KEY), "Yes went on to the installation record")
 
     def test_a_licence_file_that_cannot_be_replaced_is_shown_and_stays(self):
         path = os.path.join(self.work, "license.txt")
