@@ -49,7 +49,8 @@ class InstallTest(WineTest):
         folder = os.path.join(self.work, "Long Folder Name", "Cardwick Setup")
         os.makedirs(folder)
         self.associate(".sis", "cardwick.phone", '"%s" "%%1"' % INSTALLER)
-        launcher = self.launch(cwd=folder, env=self.installer_env(ms=2500, code=3))
+        # About three seconds in all with Wine's start-up: polled running at 0, 1 and 2 s, ended by 3 s.
+        launcher = self.launch(cwd=folder, env=self.installer_env(ms=2000, code=3))
         self.install()
         wait_until("the stand-in installer to start", lambda: self.field("copied"), 30)
         self.assertTrue(os.path.exists(self.archive_in(folder)), "the archive is there while the installer runs")
