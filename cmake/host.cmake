@@ -4,15 +4,7 @@ if(NOT CARDWICK_WINDRES)
   message(FATAL_ERROR "i686-w64-mingw32-windres not found: the host build reads the resources it compiles; scripts/deps installs it")
 endif()
 find_package(GTest REQUIRED)
-
-set(CARDWICK_RES ${CMAKE_BINARY_DIR}/setup.res)
-add_custom_command(OUTPUT ${CARDWICK_RES}
-  COMMAND ${CARDWICK_WINDRES} -O res -DRC_INVOKED -I ${CMAKE_SOURCE_DIR}/desktop -I ${CMAKE_BINARY_DIR}/generated
-          ${CARDWICK_RC} -o ${CARDWICK_RES}
-  DEPENDS ${CARDWICK_RC} ${CARDWICK_LICENSE_FILE} ${CARDWICK_ARCHIVE_FILE} ${CMAKE_SOURCE_DIR}/desktop/setup/setup.h
-          ${CMAKE_BINARY_DIR}/generated/buildcfg.h
-  VERBATIM)
-add_custom_target(cardwick_res DEPENDS ${CARDWICK_RES})
+include(cmake/resfile.cmake)
 
 set(CARDWICK_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 set(CARDWICK_WARNINGS -Wall -Wextra -Werror)

@@ -1,6 +1,8 @@
 """Checks the shape of the built launcher: PE32 for i386, GUI subsystem 4.0, imports from KERNEL32,
 USER32 and ADVAPI32 only, exactly its four resources in language 1033, no time stamp and no path of
-the build machine. Usage: check_exe.py EXE LICENCE ARCHIVE SOURCE_DIR BUILD_DIR"""
+the build machine; and every resource the same bytes as in the .res that the host tests read.
+Usage: check_exe.py EXE LICENCE ARCHIVE SOURCE_DIR BUILD_DIR RES"""
+import os
 import struct
 import sys
 
@@ -67,8 +69,29 @@ class Pe:
         return found
 
 
+def res_entries(data):
+    """{(type, name): bytes} of a .res file, an ordinal type or name as in the exe's listing."""
+    def name_or_id(at):
+        if struct.unpack_from("<H", data, at)[0] == 0xFFFF:
+            return struct.unpack_from("<H", data, at + 2)[0], at + 4
+        end = at
+        while struct.unpack_from("<H", data, end)[0]:
+            end += 2
+        return data[at:end].decode("utf-16-le"), end + 2
+
+    entries, at = {}, 0
+    while at + 32 <= len(data):
+        size, header = struct.unpack_from("<II", data, at)
+        rtype, next_at = name_or_id(at + 8)
+        rname, _ = name_or_id(next_at)
+        if size:
+            entries[(str(rtype), rname)] = data[at + header:at + header + size]
+        at = (at + header + size + 3) & ~3
+    return entries
+
+
 def main():
-    exe, licence, archive, source, build = sys.argv[1:6]
+    exe, licence, archive, source, build, res = sys.argv[1:7]
     data = open(exe, "rb").read()
     pe = Pe(data)
     failures = []
@@ -96,6 +119,9 @@ def main():
         body = by_key.get(("5", dialog), b"\0" * 18)
         expect("dialog %d style" % dialog, struct.unpack_from("<I", body, 0)[0], style)
         expect("dialog %d controls" % dialog, struct.unpack_from("<H", body, 8)[0], controls)
+    compiled = res_entries(open(res, "rb").read())
+    for key, body in sorted(by_key.items(), key=str):
+        expect("resource %s/%s as in %s" % (key[0], key[1], os.path.basename(res)), compiled.get(key) == body, True)
     for path in {source, build}:
         for encoded in (path.encode(), path.encode("utf-16-le")):
             expect("build path %s in the exe" % path, encoded in data, False)
