@@ -28,7 +28,6 @@ void SetFailureReporter(std::function<void(const std::string &)> report);
 /* The nth call of `call` from now on (1 = the next) fails with `error` as its last-error code (for the
    registry calls, its result) and returns `result` (0, FALSE or NULL unless given). */
 void FailCall(Call call, int nth, DWORD error, DWORD result = 0);
-int CallCount(Call call);
 
 /* Files: Windows paths ("C:\Setup\license.txt", or relative to the current directory) live in a sandbox. */
 std::string HostPath(const std::string &windowsPath);
@@ -48,7 +47,6 @@ int OpenFileHandles();
 
 /* Resources: those of the .res that windres compiles from the launcher's resource script. */
 HINSTANCE Module();
-bool ResourceBytes(LPCSTR type, int id, std::string *bytes);
 void OverrideResource(LPCSTR type, int id, const std::string &bytes);
 void RemoveResource(LPCSTR type, int id);
 struct ResourceEntry {
@@ -83,8 +81,6 @@ std::string WindowText(HWND window);
 int FocusId(HWND dialog);
 bool IsEnabled(HWND window);
 HWND Owner(HWND dialog);
-std::vector<HWND> Children(HWND dialog);
-DialogItem ItemOf(HWND control);
 int DialogCount(int templateId);
 
 struct MessageBoxCall {

@@ -66,8 +66,6 @@ void FailCall(Call call, int nth, DWORD error, DWORD result)
     g_pending[(int)call].push_back({g_counts[(int)call] + nth, error, result});
 }
 
-int CallCount(Call call) { return g_counts[(int)call]; }
-
 bool Injected(Call call, DWORD *result, DWORD *error)
 {
     int count = ++g_counts[(int)call];

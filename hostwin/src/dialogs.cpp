@@ -81,8 +81,6 @@ std::string WindowText(HWND window) { return window ? window->text : std::string
 int FocusId(HWND dialog) { return dialog->focus ? dialog->focus->item.id : 0; }
 bool IsEnabled(HWND window) { return window->enabled; }
 HWND Owner(HWND dialog) { return dialog->owner; }
-std::vector<HWND> Children(HWND dialog) { return dialog->children; }
-DialogItem ItemOf(HWND control) { return control->item; }
 int DialogCount(int templateId) { return g_dialogCounts[templateId]; }
 const std::vector<MessageBoxCall> &MessageBoxes() { return g_messageBoxes; }
 void SetMessageBoxHook(std::function<void()> hook) { g_messageBoxHook = std::move(hook); }

@@ -129,14 +129,6 @@ std::vector<ResourceEntry> Resources()
     return list;
 }
 
-bool ResourceBytes(LPCSTR type, int id, std::string *bytes)
-{
-    HostResource *resource = Find(type, MAKEINTRESOURCEA(id));
-    if (resource && bytes)
-        *bytes = resource->data;
-    return resource != nullptr;
-}
-
 void OverrideResource(LPCSTR type, int id, const std::string &bytes)
 {
     HostResource *resource = Find(type, MAKEINTRESOURCEA(id));
