@@ -187,8 +187,23 @@ class WineTest(unittest.TestCase):
     def launch(self, cwd=None, args=(), env=None):
         launcher = Launcher(self, cwd or self.work, args, env)
         self.launchers.append(launcher)
-        self.main_menu()
+        try:
+            self.main_menu()
+        except AssertionError as error:
+            raise AssertionError("%s\n%s" % (error, self.describe(launcher))) from None
         return launcher
+
+    def describe(self, launcher):
+        """What a test that timed out needs to tell a stalled Wine from a launcher that failed."""
+        state = "running" if launcher.running() else "ended with %r" % launcher.process.returncode
+        try:
+            seen = [w["text"] for w in self.windows()]
+        except Exception as error:  # the probe itself may be what stalls
+            seen = "probe failed: %s" % error
+        launcher.stderr.flush()
+        with open(launcher.stderr_path, "rb") as f:
+            tail = f.read().decode("latin-1").splitlines()[-20:]
+        return "launcher %s; windows %r; its standard error ends:\n%s" % (state, seen, "\n".join(tail))
 
     def windows(self):
         """Top-level windows, each with its controls, as the probe sees them."""
