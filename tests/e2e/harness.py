@@ -142,6 +142,10 @@ class WineTest(unittest.TestCase):
         self.reg_delete("HKCR\\.sis")  # a test that wants a phone installer registers its own
 
     def tearDown(self):
+        self.stop_wine()
+
+    def stop_wine(self):
+        """Ends every Wine process; the registry and the files of the prefix stay as they are."""
         subprocess.run(["wineserver", "-k"], env=base_env(), stderr=subprocess.DEVNULL)
         subprocess.run(["wineserver", "-w"], env=base_env(), stderr=subprocess.DEVNULL)
         for launcher in self.launchers:
@@ -185,13 +189,23 @@ class WineTest(unittest.TestCase):
     # Windows on the display
 
     def launch(self, cwd=None, args=(), env=None):
-        launcher = Launcher(self, cwd or self.work, args, env)
-        self.launchers.append(launcher)
-        try:
-            self.main_menu()
-        except AssertionError as error:
-            raise AssertionError("%s\n%s" % (error, self.describe(launcher))) from None
-        return launcher
+        """Starts the launcher and waits for its main menu.
+
+        Once in a while Wine 8 under Xvfb starts a process whose first window never reaches the X
+        server. Nothing of the launcher runs before that window, so such a start is told apart from
+        a failing launcher by what `describe` finds, reported, and made once more on a fresh Wine."""
+        for attempt in (1, 2):
+            launcher = Launcher(self, cwd or self.work, args, env)
+            self.launchers.append(launcher)
+            try:
+                self.main_menu(40 if attempt == 1 else 60)
+                return launcher
+            except AssertionError as error:
+                report = "%s\n%s" % (error, self.describe(launcher))
+                if attempt == 2 or not launcher.running():
+                    raise AssertionError(report) from None
+                print("\nWINE STALLED, starting once more: " + report, file=sys.stderr, flush=True)
+                self.stop_wine()
 
     def describe(self, launcher):
         """What a test that timed out needs to tell a stalled Wine from a launcher that failed."""
@@ -239,8 +253,8 @@ class WineTest(unittest.TestCase):
             return ids[-1] if ids else None
         return wait_until("X to map %r" % title, search, timeout)
 
-    def main_menu(self):
-        self.x_window(MAIN_TITLE, 60)
+    def main_menu(self, timeout=60):
+        self.x_window(MAIN_TITLE, timeout)
         return self.window(MAIN_TITLE, 30)
 
     def keys(self, title, *keys):
