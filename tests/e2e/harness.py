@@ -191,9 +191,10 @@ class WineTest(unittest.TestCase):
     def launch(self, cwd=None, args=(), env=None):
         """Starts the launcher and waits for its main menu.
 
-        Once in a while Wine 8 under Xvfb starts a process whose first window never reaches the X
-        server. Nothing of the launcher runs before that window, so such a start is told apart from
-        a failing launcher by what `describe` finds, reported, and made once more on a fresh Wine."""
+        Once in many runs, a start under Wine 8 and Xvfb kept a running launcher's main menu off the X
+        server for a whole minute. The launcher asks for that window before it does anything else, so
+        a start that stalls while the launcher still runs is reported, with what `describe` finds, and
+        made once more on a fresh Wine. A launcher that ends without its window fails at once."""
         for attempt in (1, 2):
             launcher = Launcher(self, cwd or self.work, args, env)
             self.launchers.append(launcher)
