@@ -124,12 +124,13 @@ HANDLE OpenFile(LPCSTR path, DWORD access, DWORD share, DWORD disposition, bool 
     return handle;
 }
 
-/* The open file, if it was opened with `access`; else null with the last error that Windows gives. */
-FileObject *Usable(HANDLE handle, DWORD access)
+/* The open file, if it was opened with `access`; else null with the last error that Windows gives. A file
+   opened without that access is the caller's right to try; a handle that is no open file is reported. */
+FileObject *Usable(const char *call, HANDLE handle, DWORD access)
 {
-    auto *file = static_cast<FileObject *>(Lookup(handle, Kind::File));
-    if (file == nullptr || !(file->access & access)) {
-        SetLastError(file ? ERROR_ACCESS_DENIED : ERROR_INVALID_HANDLE);
+    auto *file = static_cast<FileObject *>(Use(call, handle, Kind::File));
+    if (file != nullptr && !(file->access & access)) {
+        SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
     return file;
@@ -284,7 +285,7 @@ BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD count, LPDWORD read, LP
         *read = 0;
     if (Injected(Call::ReadFile))
         return FALSE;
-    FileObject *file = Usable(handle, GENERIC_READ);
+    FileObject *file = Usable("ReadFile", handle, GENERIC_READ);
     if (file == nullptr)
         return FALSE;
     DWORD total = 0;
@@ -304,7 +305,7 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD writte
         *written = 0;
     if (Injected(Call::WriteFile))
         return FALSE;
-    FileObject *file = Usable(handle, GENERIC_WRITE);
+    FileObject *file = Usable("WriteFile", handle, GENERIC_WRITE);
     if (file == nullptr)
         return FALSE;
     if (::write(file->fd, buffer, count) != (ssize_t)count) {

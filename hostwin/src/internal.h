@@ -10,7 +10,7 @@
 
 namespace hostwin {
 
-enum class Kind { File, Process, Thread };
+enum class Kind { File, Process, Thread, LoadedResource };
 
 struct Object {
     Kind kind;
@@ -23,6 +23,12 @@ struct Object {
 /* A registered handle of the given kind, or null. */
 Object *Lookup(HANDLE handle, Kind kind);
 HANDLE Register(std::unique_ptr<Object> object);
+/* The open handle of that kind; otherwise null with ERROR_INVALID_HANDLE, and the misuse reported as a
+   failure of the test that names `call`: a product path that goes on with a handle it never got stays
+   silent on Windows too, so only the report shows it. */
+Object *Use(const char *call, HANDLE handle, Kind kind);
+/* "NULL", "INVALID_HANDLE_VALUE" or "0x..." */
+std::string HandleText(const void *handle);
 
 /* Counts the call; true, with the last-error set and *result filled, when the test made it fail. */
 bool Injected(Call call, DWORD *result = nullptr, DWORD *error = nullptr);

@@ -97,11 +97,9 @@ BOOL WINAPI CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY
 
 BOOL WINAPI GetExitCodeProcess(HANDLE handle, LPDWORD exitCode)
 {
-    auto *process = static_cast<ProcessObject *>(Lookup(handle, Kind::Process));
-    if (process == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    auto *process = static_cast<ProcessObject *>(Use("GetExitCodeProcess", handle, Kind::Process));
+    if (process == nullptr)
         return FALSE;
-    }
     int query = ++process->queries;
     if (Injected(Call::GetExitCodeProcess))
         return FALSE;
@@ -124,11 +122,9 @@ DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds)
     DWORD result;
     if (Injected(Call::WaitForSingleObject, &result))
         return WAIT_FAILED;
-    auto *process = static_cast<ProcessObject *>(Lookup(handle, Kind::Process));
-    if (process == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    auto *process = static_cast<ProcessObject *>(Use("WaitForSingleObject", handle, Kind::Process));
+    if (process == nullptr)
         return WAIT_FAILED;
-    }
     if (process->Ended())
         return WAIT_OBJECT_0;
     if (milliseconds == INFINITE) {

@@ -46,38 +46,48 @@ Key &Ensure(const std::string &path)
     return g_keys[normal];
 }
 
-HostKey *Handle(HKEY key)
+bool IsPredefined(HKEY key) { return key == HKEY_CLASSES_ROOT || key == HKEY_CURRENT_USER; }
+
+/* The open key that `call` was given, or null, the misuse then reported (see Use). The predefined roots
+   are always open. */
+HostKey *Handle(const char *call, HKEY key)
 {
-    for (auto &handle : g_handles)
-        if (handle.get() == key && handle->open)
+    static HostKey classesRoot{"hkcr", ~0u, true}, currentUser{"hkcu", ~0u, true};
+    if (key == HKEY_CLASSES_ROOT)
+        return &classesRoot;
+    if (key == HKEY_CURRENT_USER)
+        return &currentUser;
+    for (auto &handle : g_handles) {
+        if (handle.get() != key)
+            continue;
+        if (handle->open)
             return handle.get();
+        Fail(std::string(call) + ": key " + HandleText(key) + " was closed");
+        return nullptr;
+    }
+    Fail(std::string(call) + ": key " + HandleText(key) + " was never issued");
     return nullptr;
 }
 
 /* The open key, if it was opened with `access`; else null with the code that Windows gives. */
-HostKey *Usable(HKEY key, REGSAM access, LSTATUS *status)
+HostKey *Usable(const char *call, HKEY key, REGSAM access, LSTATUS *status)
 {
-    HostKey *handle = Handle(key);
+    HostKey *handle = Handle(call, key);
     *status = handle == nullptr ? ERROR_INVALID_HANDLE : (handle->access & access) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
     return *status == ERROR_SUCCESS ? handle : nullptr;
 }
 
-bool RootPath(HKEY root, std::string *path)
+bool RootPath(const char *call, HKEY root, std::string *path)
 {
-    if (root == HKEY_CLASSES_ROOT)
-        *path = "hkcr";
-    else if (root == HKEY_CURRENT_USER)
-        *path = "hkcu";
-    else if (HostKey *handle = Handle(root))
+    HostKey *handle = Handle(call, root);
+    if (handle != nullptr)
         *path = handle->path;
-    else
-        return false;
-    return true;
+    return handle != nullptr;
 }
 
-LSTATUS Resolve(HKEY root, LPCSTR subkey, std::string *path)
+LSTATUS Resolve(const char *call, HKEY root, LPCSTR subkey, std::string *path)
 {
-    if (!RootPath(root, path))
+    if (!RootPath(call, root, path))
         return ERROR_INVALID_HANDLE;
     if (subkey != nullptr && subkey[0] == '\\')
         return ERROR_BAD_PATHNAME;
@@ -176,7 +186,7 @@ LSTATUS WINAPI RegOpenKeyExA(HKEY root, LPCSTR subkey, DWORD, REGSAM access, PHK
     if (Injected(Call::RegOpenKeyEx, nullptr, &error))
         return (LSTATUS)error;
     std::string path;
-    LSTATUS status = Resolve(root, subkey, &path);
+    LSTATUS status = Resolve("RegOpenKeyExA", root, subkey, &path);
     if (status != ERROR_SUCCESS)
         return status;
     auto key = g_keys.find(path);
@@ -194,7 +204,7 @@ LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LP
     if (Injected(Call::RegQueryValueEx, nullptr, &error))
         return (LSTATUS)error;
     LSTATUS status;
-    HostKey *handle = Usable(key, KEY_QUERY_VALUE, &status);
+    HostKey *handle = Usable("RegQueryValueExA", key, KEY_QUERY_VALUE, &status);
     if (handle == nullptr)
         return status;
     const Value *value = FindValue(handle->path, name);
@@ -221,7 +231,7 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY root, LPCSTR subkey, DWORD, LPSTR, DWORD, RE
     if (Injected(Call::RegCreateKeyEx, nullptr, &error))
         return (LSTATUS)error;
     std::string path;
-    LSTATUS status = Resolve(root, subkey, &path);
+    LSTATUS status = Resolve("RegCreateKeyExA", root, subkey, &path);
     if (status != ERROR_SUCCESS)
         return status;
     bool existed = g_keys.count(path) != 0;
@@ -240,7 +250,7 @@ LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BY
     if (Injected(Call::RegSetValueEx, nullptr, &error))
         return (LSTATUS)error;
     LSTATUS status;
-    HostKey *handle = Usable(key, KEY_SET_VALUE, &status);
+    HostKey *handle = Usable("RegSetValueExA", key, KEY_SET_VALUE, &status);
     if (handle == nullptr)
         return status;
     RegPut(handle->path, name, type, std::string((const char *)data, size));
@@ -249,7 +259,9 @@ LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BY
 
 LSTATUS WINAPI RegCloseKey(HKEY key)
 {
-    HostKey *handle = Handle(key);
+    if (IsPredefined(key)) /* allowed, and nothing to close */
+        return ERROR_SUCCESS;
+    HostKey *handle = Handle("RegCloseKey", key);
     if (handle == nullptr)
         return ERROR_INVALID_HANDLE;
     handle->open = false;

@@ -24,6 +24,32 @@ namespace {
 HostModule g_module;
 std::vector<std::unique_ptr<HostResource>> g_resources;
 
+/* What LoadResource hands out: FreeResource closes it. */
+struct LoadedObject : Object {
+    HostResource *resource;
+    explicit LoadedObject(HostResource *r) : Object(Kind::LoadedResource), resource(r) {}
+};
+
+/* NULL is the exe itself. */
+bool KnownModule(const char *call, HMODULE module)
+{
+    if (module == nullptr || module == &g_module)
+        return true;
+    Fail(std::string(call) + ": module " + HandleText(module) + " was never issued");
+    return false;
+}
+
+/* A resource that FindResourceA found, or null, the misuse then reported (see Use). */
+HostResource *Found(const char *call, HRSRC resource)
+{
+    for (auto &known : g_resources)
+        if (known.get() == resource)
+            return resource;
+    Fail(std::string(call) + ": resource " + HandleText(resource) +
+         (resource == nullptr ? " is no resource: FindResourceA's failure" : " was never issued"));
+    return nullptr;
+}
+
 std::string g_file;
 
 WORD Word(const std::string &bytes, size_t at) { return (WORD)((unsigned char)bytes[at] | (unsigned char)bytes[at + 1] << 8); }
@@ -195,9 +221,9 @@ bool ParseDialog(int id, DialogTemplate *out)
 
 using namespace hostwin;
 
-HRSRC WINAPI FindResourceA(HMODULE, LPCSTR name, LPCSTR type)
+HRSRC WINAPI FindResourceA(HMODULE module, LPCSTR name, LPCSTR type)
 {
-    if (Injected(Call::FindResource))
+    if (Injected(Call::FindResource) || !KnownModule("FindResourceA", module))
         return nullptr;
     HostResource *resource = Find(type, name);
     if (resource == nullptr)
@@ -205,20 +231,34 @@ HRSRC WINAPI FindResourceA(HMODULE, LPCSTR name, LPCSTR type)
     return resource;
 }
 
-DWORD WINAPI SizeofResource(HMODULE, HRSRC resource) { return resource ? (DWORD)resource->data.size() : 0; }
-
-HGLOBAL WINAPI LoadResource(HMODULE, HRSRC resource)
+DWORD WINAPI SizeofResource(HMODULE module, HRSRC resource)
 {
-    if (Injected(Call::LoadResource) || resource == nullptr)
+    if (!KnownModule("SizeofResource", module) || Found("SizeofResource", resource) == nullptr)
+        return 0;
+    return (DWORD)resource->data.size();
+}
+
+HGLOBAL WINAPI LoadResource(HMODULE module, HRSRC resource)
+{
+    if (!KnownModule("LoadResource", module) || Found("LoadResource", resource) == nullptr)
         return nullptr;
-    return resource;
+    if (Injected(Call::LoadResource))
+        return nullptr;
+    return Register(std::make_unique<LoadedObject>(resource));
 }
 
 LPVOID WINAPI LockResource(HGLOBAL loaded)
 {
-    if (Injected(Call::LockResource) || loaded == nullptr)
+    auto *object = static_cast<LoadedObject *>(Use("LockResource", loaded, Kind::LoadedResource));
+    if (Injected(Call::LockResource) || object == nullptr)
         return nullptr;
-    return (LPVOID) static_cast<HostResource *>(loaded)->data.data();
+    return (LPVOID)object->resource->data.data();
 }
 
-BOOL WINAPI FreeResource(HGLOBAL) { return FALSE; }
+/* Windows keeps a module's resources until the module goes; here a freed one may no longer be used. */
+BOOL WINAPI FreeResource(HGLOBAL loaded)
+{
+    if (Object *object = Use("FreeResource", loaded, Kind::LoadedResource))
+        object->open = false;
+    return FALSE;
+}
