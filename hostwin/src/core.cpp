@@ -58,6 +58,7 @@ void Fail(const std::string &message)
         return;
     }
     std::fprintf(stderr, "hostwin: %s\n", message.c_str());
+    RemoveSandbox(); /* abort runs no exit handlers */
     std::abort();
 }
 

@@ -29,6 +29,15 @@ std::set<std::string> g_readOnly, g_noCreate;
 std::vector<FileObject *> g_files;
 bool g_shortNames = true;
 
+std::string TemporaryFolder()
+{
+    const char *folder = std::getenv("TMPDIR");
+    std::string path = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
 int RemoveEntry(const char *path, const struct stat *, int, struct FTW *) { return ::remove(path); }
 
 /* "C:\Dir\file" or "file" (relative to the current directory) to "C:\Dir\file" with no doubled "\". */
@@ -159,6 +168,13 @@ std::string ShortComponent(const std::string &name)
 
 }
 
+void RemoveSandbox()
+{
+    if (!g_root.empty())
+        ::nftw(g_root.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    g_root.clear();
+}
+
 void ResetFiles()
 {
     for (FileObject *file : g_files)
@@ -167,12 +183,13 @@ void ResetFiles()
             file->Close();
         }
     g_files.clear();
-    if (!g_root.empty())
-        ::nftw(g_root.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-    char pattern[] = "/tmp/hostwin.XXXXXX";
-    const char *made = ::mkdtemp(pattern);
+    RemoveSandbox();
+    static const int removedAtExit = std::atexit(RemoveSandbox);
+    (void)removedAtExit;
+    std::string pattern = TemporaryFolder() + "/hostwin.XXXXXX";
+    const char *made = ::mkdtemp(&pattern[0]);
     if (made == nullptr)
-        hostwin::Fail("cannot make a sandbox folder");
+        hostwin::Fail("cannot make a sandbox folder in " + TemporaryFolder());
     g_root = made ? made : "";
     g_readOnly.clear();
     g_noCreate.clear();

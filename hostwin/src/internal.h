@@ -33,6 +33,8 @@ std::string HandleText(const void *handle);
 /* Counts the call; true, with the last-error set and *result filled, when the test made it fail. */
 bool Injected(Call call, DWORD *result = nullptr, DWORD *error = nullptr);
 void Fail(const std::string &message);
+/* Removes this process's sandbox folder; also done at exit. */
+void RemoveSandbox();
 std::string Lower(std::string text);
 
 void ResetFiles();
