@@ -20,9 +20,11 @@ enum class Call {
     Count
 };
 
-/* Back to a fresh machine: new sandbox folder, empty registry, no logs, scripts or hooks. */
+/* Back to a fresh machine: new sandbox folder (the old one removed; the last goes at exit), empty
+   registry, no logs, scripts or hooks. The sandbox lies in $TMPDIR, else /tmp. */
 void Reset();
-/* How hostwin reports a test's misuse (a dialog that nothing ended, a wait that never ends). */
+/* How hostwin reports a test's misuse (a dialog that nothing ended, a wait that never ends) and the
+   product's (a call given a handle that was never issued or is closed, NULL, INVALID_HANDLE_VALUE). */
 void SetFailureReporter(std::function<void(const std::string &)> report);
 
 /* The nth call of `call` from now on (1 = the next) fails with `error` as its last-error code (for the

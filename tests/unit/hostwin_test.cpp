@@ -1,0 +1,263 @@
+#include "fixture.h"
+
+#include <sys/stat.h>
+
+#include <sstream>
+
+namespace {
+
+std::string Hex(const void *handle)
+{
+    std::ostringstream text;
+    text << handle;
+    return text.str();
+}
+
+/* hostwin's own checks: a misuse must reach the test as a report, or the product's slips go unseen. */
+class HandleMisuseTest : public HostTest {
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        hostwin::SetFailureReporter([this](const std::string &message) { reports.push_back(message); });
+    }
+    void TearDown() override
+    {
+        hostwin::SetFailureReporter([](const std::string &message) { ADD_FAILURE() << "hostwin: " << message; });
+    }
+
+    static HANDLE OpenFile()
+    {
+        return CreateFileA("C:\\Setup\\a.txt", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    static PROCESS_INFORMATION Start()
+    {
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION child = {};
+        char commandLine[] = "child.exe";
+        EXPECT_TRUE(CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child));
+        return child;
+    }
+    static HKEY OpenKey()
+    {
+        HKEY key = nullptr;
+        EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\T", 0, nullptr, 0, KEY_WRITE | KEY_QUERY_VALUE,
+                                                 nullptr, &key, nullptr));
+        return key;
+    }
+    static HGLOBAL Load(HRSRC *found = nullptr)
+    {
+        HRSRC resource = FindResourceA(g_hInstance, MAKEINTRESOURCEA(IDR_LICENSE_TEXT), "LIC");
+        if (found)
+            *found = resource;
+        return LoadResource(g_hInstance, resource);
+    }
+
+    std::vector<std::string> reports;
+};
+
+TEST_F(HandleMisuseTest, IsReportedNamingTheCall)
+{
+    char buffer[8];
+    DWORD count, code;
+    BYTE data[8];
+    DWORD size = sizeof data;
+    HKEY key;
+    /* Each row makes one misused call, checks that it fails as on Windows, and gives the report it expects. */
+    struct {
+        const char *name;
+        std::function<std::string()> misuse;
+    } cases[] = {
+        {"ReadFile, a closed file",
+         [&] {
+             HANDLE file = OpenFile();
+             CloseHandle(file);
+             EXPECT_FALSE(ReadFile(file, buffer, sizeof buffer, &count, nullptr));
+             return "ReadFile: handle " + Hex(file) + " was closed";
+         }},
+        {"ReadFile, a handle never issued",
+         [&] {
+             EXPECT_FALSE(ReadFile((HANDLE)0x1234, buffer, sizeof buffer, &count, nullptr));
+             return std::string("ReadFile: handle 0x1234 was never issued");
+         }},
+        {"ReadFile, a failed open's result",
+         [&] {
+             EXPECT_FALSE(ReadFile(INVALID_HANDLE_VALUE, buffer, sizeof buffer, &count, nullptr));
+             return std::string("ReadFile: handle INVALID_HANDLE_VALUE is what a failed open gives");
+         }},
+        {"WriteFile, a process",
+         [&] {
+             HANDLE process = Start().hProcess;
+             EXPECT_FALSE(WriteFile(process, "x", 1, &count, nullptr));
+             return "WriteFile: handle " + Hex(process) + " is a process, not a file";
+         }},
+        {"CloseHandle, a file closed before",
+         [&] {
+             HANDLE file = OpenFile();
+             CloseHandle(file);
+             EXPECT_FALSE(CloseHandle(file));
+             return "CloseHandle: handle " + Hex(file) + " was closed";
+         }},
+        {"CloseHandle, NULL",
+         [&] {
+             EXPECT_FALSE(CloseHandle(nullptr));
+             return std::string("CloseHandle: handle NULL is no handle: one never set, or a failed call's result");
+         }},
+        {"CloseHandle, INVALID_HANDLE_VALUE",
+         [&] {
+             EXPECT_FALSE(CloseHandle(INVALID_HANDLE_VALUE));
+             return std::string("CloseHandle: handle INVALID_HANDLE_VALUE is what a failed open gives");
+         }},
+        {"CloseHandle, a thread closed before",
+         [&] {
+             HANDLE thread = Start().hThread;
+             CloseHandle(thread);
+             EXPECT_FALSE(CloseHandle(thread));
+             return "CloseHandle: handle " + Hex(thread) + " was closed";
+         }},
+        {"CloseHandle, a loaded resource",
+         [&] {
+             HGLOBAL loaded = Load();
+             EXPECT_FALSE(CloseHandle(loaded));
+             return "CloseHandle: handle " + Hex(loaded) + " is a loaded resource, not a file, process or thread";
+         }},
+        {"GetExitCodeProcess, a closed process",
+         [&] {
+             HANDLE process = Start().hProcess;
+             CloseHandle(process);
+             EXPECT_FALSE(GetExitCodeProcess(process, &code));
+             return "GetExitCodeProcess: handle " + Hex(process) + " was closed";
+         }},
+        {"GetExitCodeProcess, a thread",
+         [&] {
+             HANDLE thread = Start().hThread;
+             EXPECT_FALSE(GetExitCodeProcess(thread, &code));
+             return "GetExitCodeProcess: handle " + Hex(thread) + " is a thread, not a process";
+         }},
+        {"WaitForSingleObject, a handle never issued",
+         [&] {
+             EXPECT_EQ(WAIT_FAILED, WaitForSingleObject((HANDLE)0x5678, 0));
+             return std::string("WaitForSingleObject: handle 0x5678 was never issued");
+         }},
+        {"RegQueryValueExA, a closed key",
+         [&] {
+             HKEY closed = OpenKey();
+             RegCloseKey(closed);
+             EXPECT_EQ(ERROR_INVALID_HANDLE, RegQueryValueExA(closed, nullptr, nullptr, nullptr, data, &size));
+             return "RegQueryValueExA: key " + Hex(closed) + " was closed";
+         }},
+        {"RegSetValueExA, a key never issued",
+         [&] {
+             EXPECT_EQ(ERROR_INVALID_HANDLE, RegSetValueExA((HKEY)0x4321, "v", 0, REG_SZ, (const BYTE *)"x", 2));
+             return std::string("RegSetValueExA: key 0x4321 was never issued");
+         }},
+        {"RegCloseKey, a key closed before",
+         [&] {
+             HKEY closed = OpenKey();
+             RegCloseKey(closed);
+             EXPECT_EQ(ERROR_INVALID_HANDLE, RegCloseKey(closed));
+             return "RegCloseKey: key " + Hex(closed) + " was closed";
+         }},
+        {"RegOpenKeyExA, under a closed key",
+         [&] {
+             HKEY closed = OpenKey();
+             RegCloseKey(closed);
+             EXPECT_EQ(ERROR_INVALID_HANDLE, RegOpenKeyExA(closed, "", 0, KEY_QUERY_VALUE, &key));
+             return "RegOpenKeyExA: key " + Hex(closed) + " was closed";
+         }},
+        {"RegCreateKeyExA, under NULL",
+         [&] {
+             EXPECT_EQ(ERROR_INVALID_HANDLE, RegCreateKeyExA(nullptr, "x", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr));
+             return std::string("RegCreateKeyExA: key NULL was never issued");
+         }},
+        {"LockResource, a freed resource",
+         [&] {
+             HGLOBAL loaded = Load();
+             FreeResource(loaded);
+             EXPECT_EQ(nullptr, LockResource(loaded));
+             return "LockResource: handle " + Hex(loaded) + " was closed";
+         }},
+        {"FreeResource, a resource freed before",
+         [&] {
+             HGLOBAL loaded = Load();
+             FreeResource(loaded);
+             FreeResource(loaded);
+             return "FreeResource: handle " + Hex(loaded) + " was closed";
+         }},
+        {"LockResource, the found resource instead of the loaded one",
+         [&] {
+             HRSRC found;
+             Load(&found);
+             EXPECT_EQ(nullptr, LockResource(found));
+             return "LockResource: handle " + Hex(found) + " was never issued";
+         }},
+        {"SizeofResource, what a failed FindResourceA gives",
+         [&] {
+             EXPECT_EQ(0u, SizeofResource(g_hInstance, nullptr));
+             return std::string("SizeofResource: resource NULL is no resource: FindResourceA's failure");
+         }},
+        {"LoadResource, a resource never found",
+         [&] {
+             EXPECT_EQ(nullptr, LoadResource(g_hInstance, (HRSRC)0x2468));
+             return std::string("LoadResource: resource 0x2468 was never issued");
+         }},
+        {"FindResourceA, a module never issued",
+         [&] {
+             EXPECT_EQ(nullptr, FindResourceA((HMODULE)0x1357, MAKEINTRESOURCEA(IDR_LICENSE_TEXT), "LIC"));
+             return std::string("FindResourceA: module 0x1357 was never issued");
+         }},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        reports.clear();
+        std::string expected = c.misuse();
+        EXPECT_EQ(std::vector<std::string>{expected}, reports) << c.name;
+    }
+}
+
+TEST_F(HandleMisuseTest, TheRootsAndTheExeItselfAreNoMisuse)
+{
+    hostwin::RegPutString("HKCR\\.sis", nullptr, "cls");
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CLASSES_ROOT, ".sis", 0, KEY_QUERY_VALUE, &key));
+    EXPECT_EQ(ERROR_SUCCESS, RegCloseKey(key));
+    char data[8];
+    DWORD size = sizeof data, type;
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegQueryValueExA(HKEY_CLASSES_ROOT, "none", nullptr, &type, (LPBYTE)data, &size));
+    EXPECT_EQ(ERROR_SUCCESS, RegCloseKey(HKEY_CLASSES_ROOT));
+    EXPECT_EQ(ERROR_SUCCESS, RegCloseKey(HKEY_CURRENT_USER));
+    HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_LICENSE_TEXT), "LIC");
+    EXPECT_NE(nullptr, found);
+    EXPECT_EQ(8372u, SizeofResource(nullptr, found));
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+class SandboxTest : public HostTest {};
+
+std::string SandboxOf(const std::string &hostPath) { return hostPath.substr(0, hostPath.rfind('/')); }
+
+bool Exists(const std::string &hostPath)
+{
+    struct stat info;
+    return ::stat(hostPath.c_str(), &info) == 0;
+}
+
+TEST_F(SandboxTest, LiesInTheTemporaryFolderAndGoesAtReset)
+{
+    std::string sandbox = SandboxOf(hostwin::HostPath("C:\\"));
+    const char *tmpdir = getenv("TMPDIR");
+    std::string folder = tmpdir && *tmpdir ? tmpdir : "/tmp";
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    EXPECT_EQ(folder + "/hostwin.", sandbox.substr(0, sandbox.size() - 6)) << sandbox;
+    hostwin::PutFile("C:\\Setup\\a.txt", "a");
+    ASSERT_TRUE(Exists(sandbox + "/C/Setup/a.txt"));
+
+    hostwin::Reset();
+    EXPECT_FALSE(Exists(sandbox)) << "the sandbox before Reset is left behind";
+    EXPECT_TRUE(Exists(SandboxOf(hostwin::HostPath("C:\\"))));
+}
+
+}
