@@ -288,6 +288,72 @@ TEST_F(LicenceTest, OnlyYesAndNoEndIt)
     EXPECT_EQ(1, DialogBoxParamA(g_hInstance, MAKEINTRESOURCEA(IDD_LICENSE), nullptr, LicenseDlgProc, 0));
 }
 
+TEST_F(LicenceTest, TheLicenceIsReadFromAPathOfUpTo259Characters)
+{
+    struct {
+        const char *name;
+        size_t pathLength;
+        bool shown;
+    } cases[] = {{"259 characters", 259, true}, {"260 characters", 260, false}};
+    for (auto &c : cases) {
+        hostwin::Reset();
+        std::string folder = "C:\\" + std::string(c.pathLength - 3 - 12, 'f'); /* + "\license.txt" */
+        hostwin::SetCurrentDirectory(folder);
+        Shown shown = Show();
+        EXPECT_EQ(c.shown ? ReadHostFile(CARDWICK_LICENSE_PATH).size() : 0u, shown.text.size()) << c.name;
+        EXPECT_FALSE(hostwin::FileExists(folder + "\\license.txt")) << c.name;
+    }
+}
+
+class DialogProcedureTest : public HostTest {};
+
+/* Each procedure's answer tells the dialog manager whether to do its own handling of the message. */
+TEST_F(DialogProcedureTest, ReturnsTrueOnlyForWhatItHandles)
+{
+    const UINT kNull = 0x0000, kDestroy = 0x0002, kPaint = 0x000F, kClose = 0x0010, kNotify = 0x004E,
+               kSysCommand = 0x0112, kTimer = 0x0113, kColorDialog = 0x0136;
+    struct Row {
+        const char *name;
+        UINT message;
+        WPARAM wParam;
+        INT_PTR expected;
+    };
+    const std::vector<Row> unhandled = {
+        {"WM_NULL", kNull, 0, FALSE},          {"WM_DESTROY", kDestroy, 0, FALSE},
+        {"WM_PAINT", kPaint, 0, FALSE},        {"WM_CLOSE", kClose, 0, FALSE},
+        {"WM_NOTIFY", kNotify, IDYES, FALSE},  {"WM_SYSCOMMAND", kSysCommand, 0xF060, FALSE},
+        {"WM_TIMER", kTimer, 1, FALSE},        {"WM_CTLCOLORDLG", kColorDialog, 0, FALSE},
+        {"WM_COMMAND IDCANCEL", WM_COMMAND, IDCANCEL, FALSE},
+    };
+    struct {
+        const char *procedureName;
+        DLGPROC procedure;
+        int templateId;
+        std::vector<Row> handled; /* sent last, in this order */
+    } procedures[] = {
+        {"main menu", MainDlgProc, IDD_MAIN,
+         {{"Install", WM_COMMAND, IDC_INSTALL, TRUE}, {"Documentation", WM_COMMAND, IDC_DOCUMENTATION, TRUE},
+          {"Support", WM_COMMAND, IDC_SUPPORT, TRUE}, {"Exit", WM_COMMAND, IDC_EXIT, TRUE}}},
+        {"licence, No", LicenseDlgProc, IDD_LICENSE, {{"No", WM_COMMAND, IDNO, TRUE}}},
+        {"licence, Yes", LicenseDlgProc, IDD_LICENSE, {{"Yes", WM_COMMAND, IDYES, TRUE}}},
+    };
+    for (auto &p : procedures) {
+        hostwin::Reset();
+        hostwin::SetDialogHook([&](HWND dialog, int id) {
+            if (id != p.templateId) {
+                hostwin::SendCommand(dialog, IDNO); /* the licence that Install shows */
+                return;
+            }
+            std::vector<Row> rows = unhandled;
+            rows.insert(rows.end(), p.handled.begin(), p.handled.end());
+            for (const Row &row : rows)
+                EXPECT_EQ(row.expected, p.procedure(dialog, row.message, row.wParam, 0))
+                    << p.procedureName << ": " << row.name;
+        });
+        DialogBoxParamA(g_hInstance, MAKEINTRESOURCEA(p.templateId), nullptr, p.procedure, 0);
+    }
+}
+
 TEST_F(LicenceTest, ALabelTooLongToFormatIsLeftWhole)
 {
     hostwin::SetDialogHook([](HWND dialog, int) {

@@ -35,18 +35,29 @@ TEST_F(ExtractTest, WorkingFolderPathJoinsWithOneBackslash)
 
 TEST_F(ExtractTest, WorkingFolderPathIsEmptyRatherThanCutShort)
 {
-    /* 259 characters in all is the most a path may have. */
-    std::string folder = "C:\\" + std::string(256 - 12, 'f'); /* folder + "\" + 11-character name = 259 */
-    hostwin::SetCurrentDirectory(folder, false);
-    EXPECT_EQ(folder + "\\license.txt", WorkingFolderPath("license.txt"));
-    hostwin::SetCurrentDirectory(folder + "g", false);
-    EXPECT_EQ("", WorkingFolderPath("license.txt")) << "260 characters would not fit";
-    hostwin::SetCurrentDirectory("C:\\" + std::string(300, 'f'), false);
-    EXPECT_EQ("", WorkingFolderPath("license.txt")) << "a current directory longer than its buffer";
-
-    hostwin::SetCurrentDirectory("C:\\Setup", false);
-    hostwin::FailCall(Call::GetCurrentDirectory, 1, ERROR_ACCESS_DENIED);
-    EXPECT_EQ("", WorkingFolderPath("license.txt")) << "a current directory that cannot be read";
+    /* 259 characters in all is the most a path may have; the current directory has a 260-byte buffer. */
+    const std::string folder = "C:\\" + std::string(256 - 12, 'f'); /* folder + "\" + 11-character name = 259 */
+    const std::string longestFolder = "C:\\" + std::string(255, 'f') + "\\"; /* 259 characters */
+    struct {
+        const char *name;
+        std::string currentDirectory, fileName, expected;
+        bool failRead;
+    } cases[] = {
+        {"a path of 259 characters", folder, "license.txt", folder + "\\license.txt", false},
+        {"a path of 260 characters", folder + "g", "license.txt", "", false},
+        {"a current directory of 259 characters, read whole", longestFolder, "", longestFolder, false},
+        {"a current directory of 259 characters, no room for a name", longestFolder, "license.txt", "", false},
+        {"a current directory of 260 characters", longestFolder + "g", "", "", false},
+        {"a current directory far longer than its buffer", "C:\\" + std::string(300, 'f'), "license.txt", "", false},
+        {"a current directory that cannot be read", "C:\\Setup", "license.txt", "", true},
+    };
+    for (auto &c : cases) {
+        hostwin::SetCurrentDirectory(c.currentDirectory, false);
+        if (c.failRead)
+            hostwin::FailCall(Call::GetCurrentDirectory, 1, ERROR_ACCESS_DENIED);
+        EXPECT_EQ(c.expected, WorkingFolderPath(c.fileName.c_str())) << c.name;
+    }
+    EXPECT_EQ(259u, longestFolder.size()) << "the table's own arithmetic";
 }
 
 TEST_F(ExtractTest, WritesEachResourceExactly)

@@ -30,9 +30,11 @@ template <size_t Capacity> struct Guarded {
             b = c;
     }
     char *data() { return bytes; }
-    bool Intact() const
+    bool Intact() const { return IntactFrom(Capacity); }
+    /* For a call given a smaller capacity than the buffer has. */
+    bool IntactFrom(size_t capacity) const
     {
-        for (size_t i = Capacity; i < sizeof bytes; i++)
+        for (size_t i = capacity; i < sizeof bytes; i++)
             if (bytes[i] != '\x5a')
                 return false;
         return true;

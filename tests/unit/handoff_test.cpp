@@ -177,6 +177,83 @@ TEST_F(HandOffTest, NothingToStart)
     }
 }
 
+/* "C:", then `blanks` folders "a b" (each one character longer in its short form "AB~1"), then 8.3 names
+   that keep their form, to `length` characters in all. */
+std::string FolderOf(size_t length, int blanks)
+{
+    std::string folder = "C:";
+    for (int i = 0; i < blanks; i++)
+        folder += "\\a b";
+    while (folder.size() < length) {
+        size_t left = length - folder.size();
+        size_t part = left > 9 ? (left == 10 ? 7 : 8) : left - 1;
+        folder += "\\" + std::string(part, 'f');
+    }
+    return folder;
+}
+
+std::string ShortFormOf(std::string path)
+{
+    for (size_t at; (at = path.find("\\a b")) != std::string::npos;)
+        path.replace(at, 4, "\\AB~1");
+    return path;
+}
+
+TEST_F(HandOffTest, TheHandOffAtItsLimits)
+{
+    /* The archive's name takes 19 characters with its backslash, 13 in its short form. */
+    const std::string longest = FolderOf(259 - 19, 0);
+    struct {
+        const char *name;
+        std::string folder;
+        bool shortNames;
+        std::string command;
+        DWORD startError;
+        std::string commandLine; /* empty: nothing is started */
+        bool archiveLeft;
+    } cases[] = {
+        {"archive path of 259 characters", longest, false, "i.exe", 0,
+         "i.exe " + longest + "\\cardwick_ostra.jar", false},
+        {"archive path of 260 characters", FolderOf(260 - 19, 0), false, "i.exe", 0, "", false},
+        {"short path of 259 characters", FolderOf(259 - 19, 6), true, "i.exe", 0,
+         "i.exe " + ShortFormOf(FolderOf(259 - 19, 6)) + "\\CARDWI~1.JAR", false},
+        {"short path that needs 261 bytes", FolderOf(259 - 19, 7), true, "i.exe", 0, "", true},
+        {".sis command of 259 characters", "C:\\Setup", true, "i" + std::string(258, 'c'), 0,
+         "i" + std::string(258, 'c') + " " + kShortArchive, false},
+        {".sis command of 260 characters", "C:\\Setup", true, "i" + std::string(259, 'c'), 0, "", true},
+        {"command line of 779 characters", longest, false, "i %1%1%1", 0,
+         "i " + longest + "\\cardwick_ostra.jar" + longest + "\\cardwick_ostra.jar" + longest + "\\cardwick_ostra.jar",
+         false},
+        {"command line of 780 characters", longest, false, "ii %1%1%1", 0, "", true},
+        {"command line of 779 characters that cannot start", longest, false, "i %1%1%1", ERROR_FILE_NOT_FOUND,
+         "i " + longest + "\\cardwick_ostra.jar" + longest + "\\cardwick_ostra.jar" + longest + "\\cardwick_ostra.jar",
+         true},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        hostwin::SetCurrentDirectory(c.folder);
+        hostwin::SetShortNames(c.shortNames);
+        RegisterInstaller(c.command);
+        hostwin::ScriptChild({c.startError, {0}, -1, 0});
+        InstallPackage();
+        std::string started = hostwin::Starts().empty() ? "" : hostwin::Starts()[0].commandLine;
+        EXPECT_EQ(c.commandLine, started) << c.name << ": " << started.size() << " characters started, "
+                                          << c.commandLine.size() << " expected";
+        if (c.startError) {
+            ASSERT_EQ(1u, hostwin::MessageBoxes().size()) << c.name;
+            EXPECT_EQ("Could not start " + c.commandLine, hostwin::MessageBoxes()[0].text) << c.name;
+        } else {
+            EXPECT_TRUE(hostwin::MessageBoxes().empty()) << c.name;
+        }
+        EXPECT_EQ(c.archiveLeft, hostwin::FileExists(c.folder + "\\cardwick_ostra.jar")) << c.name;
+    }
+    /* The table's own arithmetic. */
+    EXPECT_EQ(259u, (longest + "\\cardwick_ostra.jar").size());
+    EXPECT_EQ(6u + 259, cases[2].commandLine.size());
+    EXPECT_EQ(260u, (ShortFormOf(FolderOf(259 - 19, 7)) + "\\CARDWI~1.JAR").size());
+    EXPECT_EQ(779u, cases[6].commandLine.size());
+}
+
 TEST_F(HandOffTest, BuildInstallerCommandLeavesTheBufferWithoutAnAssociation)
 {
     hostwin::Reset();

@@ -157,6 +157,51 @@ TEST_F(OpenCommandTest, ExpandableCommandsHaveTheirVariablesExpanded)
     EXPECT_EQ("%SystemRoot%\\viewer.exe", command) << "a REG_SZ command stays as stored";
 }
 
+TEST_F(OpenCommandTest, CapacitiesAndExpansionsAtTheirLimits)
+{
+    const std::string expandable = "%R%\\v.exe"; /* 6 characters besides the variable's value */
+    struct {
+        const char *name;
+        DWORD type;
+        std::string stored, variable;
+        DWORD capacity;
+        bool expansionFails;
+        int found;
+        const char *command; /* nullptr: the buffer is not touched */
+    } cases[] = {
+        {"capacity 0", REG_SZ, "viewer.exe %1", "", 0, false, 0, nullptr},
+        {"capacity 0, expandable", REG_EXPAND_SZ, expandable, "r", 0, false, 0, nullptr},
+        {"capacity 1", REG_SZ, "viewer.exe %1", "", 1, false, 0, ""},
+        {"capacity 1, expandable", REG_EXPAND_SZ, expandable, "r", 1, false, 0, ""},
+        {"expansion fails", REG_EXPAND_SZ, expandable, "r", MAX_PATH, true, 0, ""},
+        {"expands to 259 characters", REG_EXPAND_SZ, expandable, std::string(253, 'r'), MAX_PATH, false, 1,
+         nullptr},
+        {"expands to 260 characters", REG_EXPAND_SZ, expandable, std::string(254, 'r'), MAX_PATH, false, 0, ""},
+        {"expands to fill a 16-byte buffer", REG_EXPAND_SZ, expandable, std::string(9, 'r'), 16, false, 1,
+         "rrrrrrrrr\\v.exe"},
+        {"expands to one byte more than a 16-byte buffer", REG_EXPAND_SZ, expandable, std::string(10, 'r'), 16,
+         false, 0, ""},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        hostwin::SetEnvironment("R", c.variable);
+        Associate(".html", "htmlfile", c.stored, c.type);
+        if (c.expansionFails)
+            hostwin::FailCall(Call::ExpandEnvironmentStrings, 1, ERROR_NOT_ENOUGH_MEMORY);
+        Guarded<MAX_PATH> out;
+        EXPECT_EQ(c.found, FindOpenCommand(".html", out.data(), c.capacity)) << c.name;
+        if (c.command) {
+            EXPECT_STREQ(c.command, out.data()) << c.name;
+        } else if (c.found) {
+            EXPECT_EQ(c.variable + "\\v.exe", out.data()) << c.name;
+        } else {
+            EXPECT_EQ('\x5a', out.bytes[0]) << c.name << ": the buffer was touched";
+        }
+        EXPECT_TRUE(out.IntactFrom(c.capacity)) << c.name << ": written past capacity " << c.capacity;
+        EXPECT_EQ(0, hostwin::OpenKeys()) << c.name;
+    }
+}
+
 TEST_F(OpenCommandTest, EveryFailingRegistryCallGivesZero)
 {
     struct {

@@ -97,14 +97,56 @@ TEST(ExpandCommandTemplate, NeverWritesPastItsBufferAndNeverGivesACutCommand)
 
 TEST(BuildCommandLine, AppendsWithinCapacityOnly)
 {
-    /* "viewer" + " " + "AB" + NUL = 10 bytes. */
-    for (int capacity = 1; capacity <= 12; capacity++) {
-        Guarded<12> line;
-        int built = BuildCommandLine(line.data(), capacity, "viewer", "AB");
-        EXPECT_EQ(capacity >= 10, built) << "capacity " << capacity;
-        EXPECT_STREQ(capacity >= 10 ? "viewer AB" : "", line.data()) << "capacity " << capacity;
-        for (int i = capacity; i < 12 + 16; i++)
-            ASSERT_EQ('\x5a', line.bytes[i]) << "capacity " << capacity << ", byte " << i;
+    struct {
+        const char *name, *commandTemplate, *argument, *expected;
+        int needed; /* bytes, the NUL included */
+    } cases[] = {
+        {"plain", "viewer", "AB", "viewer AB", 10},
+        {"quoted for a blank", "x.exe", "a b", "x.exe \"a b\"", 12},
+        {"quoted for a tab", "x.exe", "a\tb", "x.exe \"a\tb\"", 12},
+        {"quoted after an expansion", "x.exe %2", "a b", "x.exe  \"a b\"", 13},
+    };
+    for (auto &c : cases) {
+        for (int capacity = 1; capacity <= 16; capacity++) {
+            Guarded<16> line;
+            int built = BuildCommandLine(line.data(), capacity, c.commandTemplate, c.argument);
+            EXPECT_EQ(capacity >= c.needed, built) << c.name << ", capacity " << capacity;
+            EXPECT_STREQ(capacity >= c.needed ? c.expected : "", line.data()) << c.name << ", capacity " << capacity;
+            EXPECT_TRUE(line.IntactFrom(capacity)) << c.name << ": written past capacity " << capacity;
+        }
+    }
+}
+
+TEST(ExpandCommandTemplate, CapacitiesOfZeroAndOne)
+{
+    LPCSTR arguments[] = {"AB"};
+    struct {
+        const char *name, *commandTemplate;
+        int capacity;
+        int fitted;
+        const char *expected; /* nullptr: the buffer is not touched */
+    } cases[] = {
+        {"placeholder into 0", "open %1", 0, 0, nullptr},
+        {"plain text into 0", "open", 0, 0, nullptr},
+        {"empty template into 0", "", 0, 0, nullptr},
+        {"placeholder into 1", "open %1", 1, 0, ""},
+        {"argument alone into 1", "%1", 1, 0, ""},
+        {"plain text into 1", "open", 1, 0, ""},
+        {"empty template into 1", "", 1, 1, ""},
+    };
+    for (auto &c : cases) {
+        Guarded<8> out;
+        int fitted = -1;
+        ExpandCommandTemplate(out.data(), c.capacity, c.commandTemplate, arguments, 1, &fitted);
+        EXPECT_EQ(c.fitted, fitted) << c.name;
+        if (c.expected) {
+            EXPECT_STREQ(c.expected, out.data()) << c.name;
+        }
+        EXPECT_TRUE(out.IntactFrom(c.capacity)) << c.name << ": written past the capacity";
+
+        Guarded<8> line;
+        EXPECT_EQ(0, BuildCommandLine(line.data(), c.capacity, c.commandTemplate, "AB")) << c.name;
+        EXPECT_TRUE(line.IntactFrom(c.capacity)) << c.name << ": command line written past the capacity";
     }
 }
 

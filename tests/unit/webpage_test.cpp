@@ -70,15 +70,30 @@ TEST_F(WebPageTest, FailuresDoNothingVisible)
     }
 }
 
-TEST_F(WebPageTest, TheLongestCommandWithTheLongestAddressFits)
+TEST_F(WebPageTest, TheOpenerAtItsLimits)
 {
-    std::string command = "b" + std::string(258, 'r');
-    std::string address = "http://" + std::string(120, 'h');
-    RegisterBrowser(command);
-    OpenWebPage(address.c_str());
-    ASSERT_EQ(1u, hostwin::Starts().size());
-    EXPECT_EQ(command + " " + address, hostwin::Starts()[0].commandLine);
-    EXPECT_EQ(387u, hostwin::Starts()[0].commandLine.size());
+    const std::string address = "http://" + std::string(120, 'h'); /* the longest the launcher holds */
+    struct {
+        const char *name;
+        std::string command;
+        std::string commandLine; /* empty: nothing is started */
+    } cases[] = {
+        {"259-character command, address appended: 387", "b" + std::string(258, 'r'),
+         "b" + std::string(258, 'r') + " " + address},
+        {"260-character command", "b" + std::string(259, 'r'), ""},
+        {"387 characters through two placeholders", std::string(131, 'b') + " %1 %1",
+         std::string(131, 'b') + " " + address + " " + address},
+        {"388 characters through two placeholders", std::string(132, 'b') + " %1 %1", ""},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        RegisterBrowser(c.command);
+        OpenWebPage(address.c_str());
+        std::string started = hostwin::Starts().empty() ? "" : hostwin::Starts()[0].commandLine;
+        EXPECT_EQ(c.commandLine, started) << c.name << ": " << started.size() << " characters started";
+    }
+    EXPECT_EQ(387u, cases[0].commandLine.size()) << "the table's own arithmetic";
+    EXPECT_EQ(387u, cases[2].commandLine.size()) << "the table's own arithmetic";
 }
 
 TEST_F(WebPageTest, DocumentationAndSupportOpenTheirPagesEachTime)
