@@ -339,6 +339,7 @@ TEST_F(DialogProcedureTest, ReturnsTrueOnlyForWhatItHandles)
     };
     for (auto &p : procedures) {
         hostwin::Reset();
+        size_t sent = 0;
         hostwin::SetDialogHook([&](HWND dialog, int id) {
             if (id != p.templateId) {
                 hostwin::SendCommand(dialog, IDNO); /* the licence that Install shows */
@@ -346,11 +347,14 @@ TEST_F(DialogProcedureTest, ReturnsTrueOnlyForWhatItHandles)
             }
             std::vector<Row> rows = unhandled;
             rows.insert(rows.end(), p.handled.begin(), p.handled.end());
-            for (const Row &row : rows)
+            for (const Row &row : rows) {
                 EXPECT_EQ(row.expected, p.procedure(dialog, row.message, row.wParam, 0))
                     << p.procedureName << ": " << row.name;
+                sent++;
+            }
         });
         DialogBoxParamA(g_hInstance, MAKEINTRESOURCEA(p.templateId), nullptr, p.procedure, 0);
+        EXPECT_EQ(unhandled.size() + p.handled.size(), sent) << p.procedureName << ": the dialog did not run";
     }
 }
 

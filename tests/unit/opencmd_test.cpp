@@ -177,6 +177,7 @@ TEST_F(OpenCommandTest, CapacitiesAndExpansionsAtTheirLimits)
         {"expands to 259 characters", REG_EXPAND_SZ, expandable, std::string(253, 'r'), MAX_PATH, false, 1,
          nullptr},
         {"expands to 260 characters", REG_EXPAND_SZ, expandable, std::string(254, 'r'), MAX_PATH, false, 0, ""},
+        {"expands to 261 characters", REG_EXPAND_SZ, expandable, std::string(255, 'r'), MAX_PATH, false, 0, ""},
         {"expands to fill a 16-byte buffer", REG_EXPAND_SZ, expandable, std::string(9, 'r'), 16, false, 1,
          "rrrrrrrrr\\v.exe"},
         {"expands to one byte more than a 16-byte buffer", REG_EXPAND_SZ, expandable, std::string(10, 'r'), 16,
