@@ -10,6 +10,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#define HOSTWIN_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/common_interface_defs.h>
+#define HOSTWIN_SANITIZED 1
+#endif
+#endif
+
 namespace hostwin {
 namespace {
 
@@ -186,6 +196,9 @@ void ResetFiles()
     RemoveSandbox();
     static const int removedAtExit = std::atexit(RemoveSandbox);
     (void)removedAtExit;
+#ifdef HOSTWIN_SANITIZED
+    __sanitizer_set_death_callback(RemoveSandbox); /* a sanitizer's report ends the process without exit handlers */
+#endif
     std::string pattern = TemporaryFolder() + "/hostwin.XXXXXX";
     const char *made = ::mkdtemp(&pattern[0]);
     if (made == nullptr)
