@@ -44,12 +44,13 @@ add_test(NAME exe_reproducible COMMAND ${CARDWICK_E2E}/check_reproducible.sh ${C
 add_test(NAME settings_refused COMMAND ${CARDWICK_E2E}/check_settings.sh ${CMAKE_SOURCE_DIR})
 add_test(NAME sample_archive_reproducible COMMAND ${CMAKE_SOURCE_DIR}/scripts/make-sample-archive --check)
 
+# The prefix is booted once; then the modules run side by side, each in its own copy of it
+# (build/windows/e2e/<module>) and on its own display.
 add_test(NAME e2e_prefix COMMAND ${Python3_EXECUTABLE} ${CARDWICK_E2E}/harness.py --boot)
-set_tests_properties(e2e_prefix PROPERTIES FIXTURES_SETUP wine RESOURCE_LOCK wine
-                     ENVIRONMENT CARDWICK_BUILD=${CMAKE_BINARY_DIR})
+set_tests_properties(e2e_prefix PROPERTIES FIXTURES_SETUP wine ENVIRONMENT CARDWICK_BUILD=${CMAKE_BINARY_DIR})
 foreach(module main_menu licence web install codepage trust)
   add_test(NAME e2e_${module} COMMAND ${Python3_EXECUTABLE} -m unittest -v test_${module}
            WORKING_DIRECTORY ${CARDWICK_E2E})
-  set_tests_properties(e2e_${module} PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK wine TIMEOUT 900
-                       ENVIRONMENT "CARDWICK_BUILD=${CMAKE_BINARY_DIR};PYTHONDONTWRITEBYTECODE=1")
+  set_tests_properties(e2e_${module} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900
+                       ENVIRONMENT "CARDWICK_BUILD=${CMAKE_BINARY_DIR};CARDWICK_E2E_COPY=${module};PYTHONDONTWRITEBYTECODE=1")
 endforeach()

@@ -1,7 +1,12 @@
 """End-to-end harness: the real launcher under Wine on a virtual X display, driven with xdotool.
 
-One private Wine prefix per test run (booted by `python3 harness.py --boot`), one Xvfb display per
-test module, and every Wine process ended after each test."""
+One Wine prefix booted per test run (`python3 harness.py --boot`, into BOOTED). Each test module runs in
+its own process with its own copy of that prefix (PREFIX) and scratch folder (SCRATCH), both under
+build/windows/e2e/<copy>, where <copy> is CARDWICK_E2E_COPY (ctest gives each module its name) or
+"by-hand"; so modules can run side by side, sharing no Wine server, registry or drive C. Each test
+class starts from a fresh copy and its own Xvfb display, and every Wine process is ended after each
+test."""
+import glob
 import json
 import os
 import shutil
@@ -11,8 +16,11 @@ import time
 import unittest
 
 BUILD = os.path.abspath(os.environ.get("CARDWICK_BUILD", os.path.join(os.path.dirname(__file__), "../../build/windows")))
-PREFIX = os.path.join(BUILD, "e2e", "prefix")
-SCRATCH = os.path.join(BUILD, "e2e", "scratch")
+E2E = os.path.join(BUILD, "e2e")
+BOOTED = os.path.join(E2E, "prefix")
+COPY = os.path.join(E2E, os.environ.get("CARDWICK_E2E_COPY") or "by-hand")
+PREFIX = os.path.join(COPY, "prefix")
+SCRATCH = os.path.join(COPY, "scratch")
 LAUNCHER = os.path.join(BUILD, "cardwick_setup.exe")
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "../.."))
 LICENSE = os.path.join(SOURCE, "desktop/setup/resources/license.txt")
@@ -22,9 +30,9 @@ RECORD_KEY = "HKCU\\Software\\Cardwick"
 TOOLS_WIN = "C:\\cardwick-tools"
 
 
-def base_env(display=None):
+def base_env(display=None, prefix=PREFIX):
     env = dict(os.environ)
-    env.update(WINEPREFIX=PREFIX, WINEDLLOVERRIDES="mscoree,mshtml=", WINEDEBUG="-all", WINEARCH="win32")
+    env.update(WINEPREFIX=prefix, WINEDLLOVERRIDES="mscoree,mshtml=", WINEDEBUG="-all", WINEARCH="win32")
     if display:
         env["DISPLAY"] = display
     return env
@@ -41,30 +49,54 @@ def wait_until(what, predicate, timeout=20.0, interval=0.2):
         time.sleep(interval)
 
 
+def stop_server(prefix):
+    """Ends every Wine process of a prefix and waits until its server is gone."""
+    env = base_env(prefix=prefix)
+    subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
+    subprocess.run(["wineserver", "-w"], env=env, stderr=subprocess.DEVNULL)
+
+
+def remove_prefix(prefix):
+    # A server left running on a deleted folder would serve a later prefix that gets the same inode.
+    if os.path.isdir(prefix):
+        stop_server(prefix)
+        shutil.rmtree(prefix)
+
+
 def boot():
     """A fresh prefix for this run, with our tools copied to C:\\cardwick-tools."""
-    shutil.rmtree(os.path.join(BUILD, "e2e"), ignore_errors=True)
-    os.makedirs(SCRATCH)
-    env = base_env()
+    for prefix in glob.glob(os.path.join(E2E, "*", "prefix")) + [BOOTED]:
+        remove_prefix(prefix)
+    shutil.rmtree(E2E, ignore_errors=True)
+    os.makedirs(E2E)
+    env = base_env(prefix=BOOTED)
     env.pop("DISPLAY", None)
     subprocess.run(["wineboot", "-i"], env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     subprocess.run(["wineserver", "-w"], env=env, check=True)
-    tools = windows_to_host(TOOLS_WIN)
+    tools = windows_to_host(TOOLS_WIN, BOOTED)
     os.makedirs(tools, exist_ok=True)
     for name in ("probe.exe", "standin_installer.exe", "standin_browser.exe"):
         shutil.copy(os.path.join(BUILD, name), tools)
-    print("booted", PREFIX)
+    print("booted", BOOTED)
 
 
-def windows_to_host(path):
+def copy_booted():
+    """This process's own copy of the booted prefix; symbolic links (dosdevices, the user's folders) stay
+    as they are."""
+    remove_prefix(PREFIX)
+    os.makedirs(SCRATCH, exist_ok=True)
+    subprocess.run(["cp", "-a", BOOTED, PREFIX], check=True)
+
+
+def windows_to_host(path, prefix=PREFIX):
     assert path[1:3] == ":\\", path
-    drive = {"c": os.path.join(PREFIX, "drive_c"), "z": "/"}[path[0].lower()]
+    drive = {"c": os.path.join(prefix, "drive_c"), "z": "/"}[path[0].lower()]
     return os.path.join(drive, *path[3:].split("\\"))
 
 
-def host_to_windows(path):
+def host_to_windows(path, prefix=PREFIX):
     path = os.path.abspath(path)
-    drive_c = os.path.join(PREFIX, "drive_c")
+    drive_c = os.path.join(prefix, "drive_c")
     if path.startswith(drive_c + "/"):
         return "C:\\" + path[len(drive_c) + 1:].replace("/", "\\")
     return "Z:" + path.replace("/", "\\")
@@ -121,17 +153,30 @@ class Launcher:
 
 class WineTest(unittest.TestCase):
     display = None
+    failed = False
 
     @classmethod
     def setUpClass(cls):
-        if not os.path.isdir(PREFIX):
+        if not os.path.isdir(BOOTED):
             raise unittest.SkipTest("no Wine prefix: run `python3 harness.py --boot` first")
+        cls.failed = False
+        copy_booted()
         cls.display = Display()
 
     @classmethod
     def tearDownClass(cls):
-        subprocess.run(["wineserver", "-k"], env=base_env(), stderr=subprocess.DEVNULL)
+        stop_server(PREFIX)
         cls.display.close()
+        # Each copy is as large as the booted prefix; one is kept only where a test failed in it.
+        if not cls.failed:
+            shutil.rmtree(PREFIX)
+
+    def run(self, result=None):
+        before = len(result.failures) + len(result.errors) if result else 0
+        outcome = super().run(result)
+        if result and len(result.failures) + len(result.errors) > before:
+            type(self).failed = True
+        return outcome
 
     def setUp(self):
         self.launchers = []
@@ -146,8 +191,7 @@ class WineTest(unittest.TestCase):
 
     def stop_wine(self):
         """Ends every Wine process; the registry and the files of the prefix stay as they are."""
-        subprocess.run(["wineserver", "-k"], env=base_env(), stderr=subprocess.DEVNULL)
-        subprocess.run(["wineserver", "-w"], env=base_env(), stderr=subprocess.DEVNULL)
+        stop_server(PREFIX)
         for launcher in self.launchers:
             if launcher.running():
                 launcher.process.kill()
