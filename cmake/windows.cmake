@@ -30,6 +30,7 @@ endforeach()
 set_target_properties(standin_installer standin_browser PROPERTIES WIN32_EXECUTABLE TRUE)
 target_link_libraries(probe PRIVATE user32)
 
+include(cmake/release.cmake)
 set(CARDWICK_WINDRES ${CMAKE_RC_COMPILER})
 include(cmake/resfile.cmake)
 
