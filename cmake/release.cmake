@@ -1,15 +1,12 @@
-# Release settings of the Windows build: an application manifest, and Authenticode signing with Debian's
-# osslsigncode. Both are off unless set; then the exe is the one the resource inventory describes.
-option(CARDWICK_MANIFEST "Embed an application manifest (RT_MANIFEST 1): run as invoker, Vista to 11 supported" OFF)
+# Release settings of the Windows build: Authenticode signing with Debian's osslsigncode, and the rebuild
+# of the resources when the manifest (CARDWICK_MANIFEST, in settings.cmake) changes. Signing is off unless
+# set, and the image that it covers is the same with it or without it.
 set(CARDWICK_SIGN_PKCS12 "" CACHE FILEPATH "PKCS#12 file with the code-signing key and its certificate chain; empty: unsigned")
 set(CARDWICK_SIGN_PASSWORD_FILE "" CACHE FILEPATH "File whose first line is the password of CARDWICK_SIGN_PKCS12")
 set(CARDWICK_SIGN_TIMESTAMP_URL "" CACHE STRING "RFC 3161 time-stamp server; empty: none, and the signed exe is reproducible")
 
 if(CARDWICK_MANIFEST)
-  set(CARDWICK_MANIFEST_FILE ${CMAKE_SOURCE_DIR}/desktop/setup/resources/cardwick_setup.manifest)
   set_property(SOURCE ${CARDWICK_RC} APPEND PROPERTY OBJECT_DEPENDS ${CARDWICK_MANIFEST_FILE})
-else()
-  unset(CARDWICK_MANIFEST_FILE)
 endif()
 
 add_custom_command(TARGET cardwick_setup POST_BUILD
