@@ -6,8 +6,9 @@ set(signer "${OUT}.signer.pem")
 # Whatever fails below, no file at OUT claims to be signed, not even one left from an earlier build.
 file(REMOVE "${OUT}" "${partial}" "${signer}")
 
-function(refuse text)
+function(refuse)
   file(REMOVE "${OUT}" "${partial}" "${signer}")
+  string(CONCAT text ${ARGV})
   message(FATAL_ERROR "${text}")
 endfunction()
 
@@ -48,8 +49,9 @@ string(STRIP "${subject}" subject)
 run(usage "${OPENSSL}" x509 -in "${signer}" -noout -ext extendedKeyUsage)
 if(NOT usage MATCHES "Code Signing")
   string(REGEX REPLACE "[ \n]+" " " usage "${usage}")
-  refuse("CARDWICK_SIGN_PKCS12: the certificate in ${PKCS12} (${subject}) is not for code signing; "
-         "its extended key usage: ${usage}")
+  string(STRIP "${usage}" usage)
+  refuse("CARDWICK_SIGN_PKCS12: the certificate in ${PKCS12} (${subject}) is not for code signing. "
+         "It shows: ${usage}")
 endif()
 run(valid "${OPENSSL}" x509 -in "${signer}" -noout -checkend 0)
 if(NOT valid_CODE EQUAL 0)
