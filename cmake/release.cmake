@@ -5,8 +5,10 @@ set(CARDWICK_SIGN_PKCS12 "" CACHE FILEPATH "PKCS#12 file with the code-signing k
 set(CARDWICK_SIGN_PASSWORD_FILE "" CACHE FILEPATH "File whose first line is the password of CARDWICK_SIGN_PKCS12")
 set(CARDWICK_SIGN_TIMESTAMP_URL "" CACHE STRING "RFC 3161 time-stamp server; empty: none, and the signed exe is reproducible")
 
+set(CARDWICK_MANIFEST_CHECK)  # what exe_shape adds to check_exe.py's arguments
 if(CARDWICK_MANIFEST)
   set_property(SOURCE ${CARDWICK_RC} APPEND PROPERTY OBJECT_DEPENDS ${CARDWICK_MANIFEST_FILE})
+  set(CARDWICK_MANIFEST_CHECK --manifest)
 endif()
 
 add_custom_command(TARGET cardwick_setup POST_BUILD

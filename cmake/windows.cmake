@@ -40,7 +40,7 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(CARDWICK_E2E ${CMAKE_SOURCE_DIR}/tests/e2e)
 add_test(NAME exe_shape COMMAND ${Python3_EXECUTABLE} ${CARDWICK_E2E}/check_exe.py $<TARGET_FILE:cardwick_setup>
          ${CARDWICK_LICENSE_FILE} ${CARDWICK_ARCHIVE_FILE} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${CARDWICK_RES}
-         $<$<BOOL:${CARDWICK_MANIFEST}>:--manifest>)
+         ${CARDWICK_MANIFEST_CHECK})
 add_test(NAME exe_reproducible COMMAND ${CARDWICK_E2E}/check_reproducible.sh ${CMAKE_SOURCE_DIR}
          $<TARGET_FILE:cardwick_setup>)
 add_test(NAME settings_refused COMMAND ${CARDWICK_E2E}/check_settings.sh ${CMAKE_SOURCE_DIR})
@@ -49,9 +49,10 @@ add_test(NAME sample_archive_reproducible COMMAND ${CMAKE_SOURCE_DIR}/scripts/ma
 add_test(NAME e2e_prefix COMMAND ${Python3_EXECUTABLE} ${CARDWICK_E2E}/harness.py --boot)
 set_tests_properties(e2e_prefix PROPERTIES FIXTURES_SETUP wine RESOURCE_LOCK wine
                      ENVIRONMENT CARDWICK_BUILD=${CMAKE_BINARY_DIR})
-foreach(module main_menu licence web install)
+foreach(module main_menu licence web install release)
   add_test(NAME e2e_${module} COMMAND ${Python3_EXECUTABLE} -m unittest -v test_${module}
            WORKING_DIRECTORY ${CARDWICK_E2E})
   set_tests_properties(e2e_${module} PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK wine TIMEOUT 900
                        ENVIRONMENT "CARDWICK_BUILD=${CMAKE_BINARY_DIR};PYTHONDONTWRITEBYTECODE=1")
 endforeach()
+include(cmake/release-tests.cmake)
