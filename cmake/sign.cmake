@@ -85,10 +85,10 @@ run(signed "${OSSLSIGNCODE}" sign -pkcs12 "${PKCS12}" -readpass "${PASSWORD_FILE
     -time ${time} ${stamp} -in "${IN}" -out "${partial}")
 if(NOT signed_CODE EQUAL 0)
   if(TIMESTAMP_URL)
-    refuse("osslsigncode could not sign with CARDWICK_SIGN_PKCS12 ${PKCS12} and the time stamp of "
-           "CARDWICK_SIGN_TIMESTAMP_URL ${TIMESTAMP_URL}:\n${signed}")
+    refuse("CARDWICK_SIGN_TIMESTAMP_URL: osslsigncode could not sign with a time stamp from ${TIMESTAMP_URL}:\n"
+           "${signed}")
   endif()
-  refuse("osslsigncode could not sign with CARDWICK_SIGN_PKCS12 ${PKCS12}:\n${signed}")
+  refuse("CARDWICK_SIGN_PKCS12: osslsigncode could not sign with ${PKCS12}:\n${signed}")
 endif()
 # osslsigncode writes its output without the execute bits that the linked exe has.
 file(CHMOD "${partial}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

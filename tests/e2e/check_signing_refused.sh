@@ -22,7 +22,7 @@ configure() { # log, cmake arguments...
           -DCARDWICK_SIGN_PKCS12="$pki/codesign.p12" -DCARDWICK_SIGN_PASSWORD_FILE="$pki/password" "$@" > "$log" 2>&1
 }
 good_build() {
-    configure "$tree.good.log" && cmake --build "$tree" >> "$tree.good.log" 2>&1 && [ -f "$exe" ]
+    configure "$tree.good.log" -DCARDWICK_SIGN_TIMESTAMP_URL= && cmake --build "$tree" >> "$tree.good.log" 2>&1 && [ -f "$exe" ]
 }
 check() { # name, stage (configure or build), expected message, cmake arguments...
     local name=$1 stage=$2 expected=$3
@@ -75,6 +75,9 @@ check not-for-code-signing build "CARDWICK_SIGN_PKCS12: .*/server.p12 (subject=C
       -DCARDWICK_SIGN_PKCS12="$pki/server.p12"
 check expired build "CARDWICK_SIGN_PKCS12: .*/expired.p12 (subject=CN = Cardwick Test expired) has expired" \
       -DCARDWICK_SIGN_PKCS12="$pki/expired.p12"
+# Nothing listens on the discard port of this machine: the time stamp fails without any network.
+check timestamp-unreachable build "CARDWICK_SIGN_TIMESTAMP_URL: osslsigncode could not sign with a time stamp from http://127.0.0.1:9/" \
+      -DCARDWICK_SIGN_TIMESTAMP_URL=http://127.0.0.1:9/
 cp "$pki/password" "$release/unreadable-password"
 chmod 000 "$release/unreadable-password"
 if [ -r "$release/unreadable-password" ]; then
