@@ -4,6 +4,14 @@ set(CARDWICK_LICENSE_FILE "${CMAKE_SOURCE_DIR}/desktop/setup/resources/license.t
     CACHE FILEPATH "Licence agreement text, embedded as LIC 1007")
 set(CARDWICK_ARCHIVE_FILE "${CMAKE_SOURCE_DIR}/desktop/setup/resources/cardwick_ostra.jar"
     CACHE FILEPATH "Phone application archive, embedded as SIS 1011")
+# Off: the exe holds its four resources and no more. On: an application manifest too, for a release that
+# wants Windows to run it as the user who started it, not as an installer to elevate.
+option(CARDWICK_MANIFEST "Embed an application manifest (RT_MANIFEST 1): run as invoker, Vista to 11 supported" OFF)
+if(CARDWICK_MANIFEST)
+  set(CARDWICK_MANIFEST_FILE "${CMAKE_SOURCE_DIR}/desktop/setup/resources/cardwick_setup.manifest")
+else()
+  unset(CARDWICK_MANIFEST_FILE)
+endif()
 
 set(CARDWICK_VERSION "5.00")
 set(CARDWICK_DOC_URL "http://${CARDWICK_WEB_HOST}/onlinedoc.asp?version=${CARDWICK_VERSION}&edition=p900_ostra")

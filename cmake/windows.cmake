@@ -30,6 +30,7 @@ endforeach()
 set_target_properties(standin_installer standin_browser PROPERTIES WIN32_EXECUTABLE TRUE)
 target_link_libraries(probe PRIVATE user32)
 
+include(cmake/release.cmake)
 set(CARDWICK_WINDRES ${CMAKE_RC_COMPILER})
 include(cmake/resfile.cmake)
 
@@ -38,7 +39,8 @@ enable_testing()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(CARDWICK_E2E ${CMAKE_SOURCE_DIR}/tests/e2e)
 add_test(NAME exe_shape COMMAND ${Python3_EXECUTABLE} ${CARDWICK_E2E}/check_exe.py $<TARGET_FILE:cardwick_setup>
-         ${CARDWICK_LICENSE_FILE} ${CARDWICK_ARCHIVE_FILE} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${CARDWICK_RES})
+         ${CARDWICK_LICENSE_FILE} ${CARDWICK_ARCHIVE_FILE} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${CARDWICK_RES}
+         ${CARDWICK_MANIFEST_CHECK})
 add_test(NAME exe_reproducible COMMAND ${CARDWICK_E2E}/check_reproducible.sh ${CMAKE_SOURCE_DIR}
          $<TARGET_FILE:cardwick_setup>)
 add_test(NAME settings_refused COMMAND ${CARDWICK_E2E}/check_settings.sh ${CMAKE_SOURCE_DIR})
@@ -48,9 +50,10 @@ add_test(NAME sample_archive_reproducible COMMAND ${CMAKE_SOURCE_DIR}/scripts/ma
 # (build/windows/e2e/<module>) and on its own display.
 add_test(NAME e2e_prefix COMMAND ${Python3_EXECUTABLE} ${CARDWICK_E2E}/harness.py --boot)
 set_tests_properties(e2e_prefix PROPERTIES FIXTURES_SETUP wine ENVIRONMENT CARDWICK_BUILD=${CMAKE_BINARY_DIR})
-foreach(module main_menu licence web install codepage trust)
+foreach(module main_menu licence web install codepage trust release)
   add_test(NAME e2e_${module} COMMAND ${Python3_EXECUTABLE} -m unittest -v test_${module}
            WORKING_DIRECTORY ${CARDWICK_E2E})
   set_tests_properties(e2e_${module} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900
                        ENVIRONMENT "CARDWICK_BUILD=${CMAKE_BINARY_DIR};CARDWICK_E2E_COPY=${module};PYTHONDONTWRITEBYTECODE=1")
 endforeach()
+include(cmake/release-tests.cmake)

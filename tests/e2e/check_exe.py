@@ -1,10 +1,25 @@
 """Checks the shape of the built launcher: PE32 for i386, GUI subsystem 4.0, imports from KERNEL32,
 USER32 and ADVAPI32 only, exactly its four resources in language 1033, no time stamp and no path of
 the build machine; and every resource the same bytes as in the .res that the host tests read.
-Usage: check_exe.py EXE LICENCE ARCHIVE SOURCE_DIR BUILD_DIR RES"""
+With --manifest (a build with CARDWICK_MANIFEST on), a fifth resource: the application manifest.
+Usage: check_exe.py EXE LICENCE ARCHIVE SOURCE_DIR BUILD_DIR RES [--manifest]"""
 import os
 import struct
 import sys
+import xml.etree.ElementTree as ElementTree
+
+ASM_V1, ASM_V3, COMPAT = ("urn:schemas-microsoft-com:asm.v1", "urn:schemas-microsoft-com:asm.v3",
+                          "urn:schemas-microsoft-com:compatibility.v1")
+SUPPORTED_OS = {  # Vista, 7, 8, 8.1, 10 and 11
+    "{e2011457-1546-43c5-a5fe-008deee3d3f0}", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",
+    "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",
+    "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"}
+# Every element the manifest may hold: no dependency (common controls 6) and no DPI setting, which would
+# change how the dialogs look and scale.
+MANIFEST_ELEMENTS = sorted("{%s}%s" % pair for pair in [
+    (ASM_V1, "assembly"), (ASM_V3, "trustInfo"), (ASM_V3, "security"), (ASM_V3, "requestedPrivileges"),
+    (ASM_V3, "requestedExecutionLevel"), (COMPAT, "compatibility"), (COMPAT, "application")]
+    + [(COMPAT, "supportedOS")] * len(SUPPORTED_OS))
 
 
 class Pe:
@@ -90,8 +105,26 @@ def res_entries(data):
     return entries
 
 
+def check_manifest(expect, body):
+    try:
+        root = ElementTree.fromstring(body)
+    except ElementTree.ParseError as error:
+        expect("manifest parses as XML", str(error), None)
+        return
+    expect("manifest elements", sorted(e.tag for e in root.iter()), MANIFEST_ELEMENTS)
+    expect("manifest version", root.get("manifestVersion"), "1.0")
+    level = root.find(".//{%s}requestedExecutionLevel" % ASM_V3)
+    expect("requestedExecutionLevel", None if level is None else dict(level.attrib),
+           {"level": "asInvoker", "uiAccess": "false"})
+    expect("supportedOS ids", sorted(e.get("Id") for e in root.iter("{%s}supportedOS" % COMPAT)),
+           sorted(SUPPORTED_OS))
+
+
 def main():
     exe, licence, archive, source, build, res = sys.argv[1:7]
+    if sys.argv[7:] not in ([], ["--manifest"]):
+        sys.exit(__doc__)
+    with_manifest = sys.argv[7:] == ["--manifest"]
     data = open(exe, "rb").read()
     pe = Pe(data)
     failures = []
@@ -110,9 +143,13 @@ def main():
     expect("imported DLLs", sorted(d.upper() for d in pe.imports()), ["ADVAPI32.DLL", "KERNEL32.DLL", "USER32.DLL"])
 
     resources = pe.resources()
-    expect("resources", sorted((str(t), n, l) for t, n, l, _ in resources),
-           sorted([("5", 101, 1033), ("5", 102, 1033), ("LIC", 1007, 1033), ("SIS", 1011, 1033)]))
+    inventory = [("5", 101, 1033), ("5", 102, 1033), ("LIC", 1007, 1033), ("SIS", 1011, 1033)]
+    if with_manifest:
+        inventory.append(("24", 1, 1033))  # RT_MANIFEST, the exe's manifest id
+    expect("resources", sorted((str(t), n, l) for t, n, l, _ in resources), sorted(inventory))
     by_key = {(str(t), n): body for t, n, _, body in resources}
+    if with_manifest:
+        check_manifest(expect, by_key.get(("24", 1), b""))
     expect("LIC 1007 bytes", by_key.get(("LIC", 1007)) == open(licence, "rb").read(), True)
     expect("SIS 1011 bytes", by_key.get(("SIS", 1011)) == open(archive, "rb").read(), True)
     for dialog, style, controls in ((101, 0x80C008C0, 7), (102, 0x80C800C0, 7)):

@@ -133,7 +133,7 @@ class Launcher:
         run_env = case.env()
         run_env["WINEDEBUG"] = "warn+debugstr"
         run_env.update(env or {})
-        self.process = subprocess.Popen(["wine", LAUNCHER] + list(args), cwd=cwd, env=run_env,
+        self.process = subprocess.Popen(["wine", case.launcher] + list(args), cwd=cwd, env=run_env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.stderr)
 
     def wait_exit(self, timeout=20):
@@ -154,6 +154,7 @@ class Launcher:
 class WineTest(unittest.TestCase):
     display = None
     failed = False
+    launcher = LAUNCHER  # a module that tests another build of the exe names it here
 
     @classmethod
     def setUpClass(cls):

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The signed builds of make_release_builds.sh: the signature verifies against the test CA and no other,
+# names the product, uses SHA-256 and the last commit's time; two signed builds are the same bytes; and
+# without its signature the exe is the unsigned build byte for byte.
+# Usage: check_signed.sh SOURCE_DIR RELEASE_DIR UNSIGNED_EXE WEB_HOST
+set -uo pipefail
+source_dir=$1
+release=$2
+unsigned=$3
+host=$4
+signed=$release/signed-a/cardwick_setup.exe
+work=$(mktemp -d /tmp/cardwick-signed.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); }
+fail() { echo "FAIL $*"; failed=$((failed + 1)); }
+
+time=$(git -C "$source_dir" log -1 --format=%ct)
+osslsigncode verify -CAfile "$release/pki/ca.pem" -in "$signed" > "$work/verify.log" 2>&1
+code=$?
+if [ "$code" -eq 0 ] && tail -n 1 "$work/verify.log" | grep -qx Succeeded; then pass
+else fail "verify against the test CA: exit $code"; cat "$work/verify.log"; fi
+for line in "Text description: Cardwick Ostra Edition" "URL description: http://$host/" \
+            "Message digest algorithm  : SHA256" "Signing time: $(date -u -d "@$time" '+%b %e %H:%M:%S %Y GMT')" \
+            "Subject: /CN=Cardwick Test codesign"; do
+    if grep -qF "$line" "$work/verify.log"; then pass
+    else fail "verify shows no '$line'; it shows:"; grep -E "description|digest algorithm|Signing time|Subject" "$work/verify.log"; fi
+done
+if osslsigncode verify -CAfile "$release/pki/other-ca.pem" -in "$signed" > "$work/other.log" 2>&1; then
+    fail "verify against another CA succeeded"
+else pass; fi
+
+if cmp "$signed" "$release/signed-b/cardwick_setup.exe"; then pass
+else fail "two signed builds differ (signed-a from the commit time, signed-b from SOURCE_DATE_EPOCH)"; fi
+if cmp -s "$signed" "$unsigned"; then fail "the signed exe is the unsigned one"; else pass; fi
+
+osslsigncode remove-signature -in "$signed" -out "$work/removed.exe" > "$work/remove.log" 2>&1 || cat "$work/remove.log"
+for image in "$unsigned" "$release/signed-a/unsigned/cardwick_setup.exe"; do
+    if cmp "$work/removed.exe" "$image"; then pass
+    else fail "the signed exe without its signature is not $image"; fi
+done
+
+echo "$(sha256sum < "$signed" | cut -c1-16)... signed; $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

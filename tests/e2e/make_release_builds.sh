@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Makes what the release tests use, in OUT_DIR: a throwaway certificate authority with a code-signing
+# certificate, one for web servers and an expired one (pki/), and three builds of the launcher with the
+# settings given: two signed ones in two folders (signed-a, signed-b) and one with the manifest (manifest).
+# Nothing here needs the network, and no key leaves the build tree.
+# Usage: make_release_builds.sh SOURCE_DIR OUT_DIR [CMAKE_ARGS...]
+set -euo pipefail
+source_dir=$1
+out=$2
+shift 2
+rm -rf "$out"
+pki=$out/pki
+mkdir -p "$pki"
+
+quiet() { # runs a command, showing its output only when it fails
+    local log
+    log=$(mktemp "$out/log.XXXXXX")
+    if ! "$@" > "$log" 2>&1; then
+        echo "FAILED: $*"
+        cat "$log"
+        exit 1
+    fi
+    rm -f "$log"
+}
+
+# The password is a file's first line, as the build setting expects it.
+printf 'throwaway-%s\n' "$(openssl rand -hex 8)" > "$pki/password"
+printf 'not-the-password\n' > "$pki/wrong-password"
+quiet openssl req -x509 -newkey rsa:2048 -nodes -keyout "$pki/ca.key" -out "$pki/ca.pem" -days 30 \
+      -subj "/CN=Cardwick Test CA" -addext "basicConstraints=critical,CA:TRUE" \
+      -addext "keyUsage=critical,keyCertSign,cRLSign"
+quiet openssl req -x509 -newkey rsa:2048 -nodes -keyout "$pki/other-ca.key" -out "$pki/other-ca.pem" -days 30 \
+      -subj "/CN=Some Other CA" -addext "basicConstraints=critical,CA:TRUE"
+certificate() { # name, days, extended key usage
+    local name=$1 days=$2 usage=$3
+    printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=%s\n' "$usage" \
+        > "$pki/$name.ext"
+    quiet openssl req -newkey rsa:2048 -nodes -keyout "$pki/$name.key" -out "$pki/$name.csr" \
+          -subj "/CN=Cardwick Test $name"
+    quiet openssl x509 -req -in "$pki/$name.csr" -CA "$pki/ca.pem" -CAkey "$pki/ca.key" -CAcreateserial \
+          -days "$days" -extfile "$pki/$name.ext" -out "$pki/$name.pem"
+    quiet openssl pkcs12 -export -inkey "$pki/$name.key" -in "$pki/$name.pem" -certfile "$pki/ca.pem" \
+          -name "$name" -passout "file:$pki/password" -out "$pki/$name.p12"
+}
+certificate codesign 30 codeSigning
+certificate server 30 serverAuth
+certificate expired -1 codeSigning  # its validity ended the day before it began
+
+build() { # folder, cmake arguments...
+    local dir=$out/$1
+    shift
+    quiet cmake -S "$source_dir" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+          -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchain-mingw-i686.cmake" "$@"
+    quiet cmake --build "$dir"
+}
+sign=(-DCARDWICK_SIGN_PKCS12="$pki/codesign.p12" -DCARDWICK_SIGN_PASSWORD_FILE="$pki/password")
+# One signing time taken from the last commit, the other from SOURCE_DATE_EPOCH set to the same time.
+(unset SOURCE_DATE_EPOCH; build signed-a "$@" "${sign[@]}")
+SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct) build signed-b "$@" "${sign[@]}"
+build manifest "$@" -DCARDWICK_MANIFEST=ON
+echo "made $out: pki, signed-a, signed-b, manifest"
