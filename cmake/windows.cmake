@@ -17,7 +17,8 @@ target_compile_options(cardwick_setup PRIVATE
     -mno-stack-arg-probe -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.>)
 target_link_options(cardwick_setup PRIVATE
   -nostdlib -s -Wl,-e,_SetupStart@0 -Wl,--subsystem,windows:4.0 -Wl,--major-os-version,4 -Wl,--minor-os-version,0
-  -Wl,--no-insert-timestamp -Wl,--gc-sections -Wl,--disable-reloc-section -Wl,--build-id=none)
+  -Wl,--no-insert-timestamp -Wl,--gc-sections -Wl,--build-id=none
+  -Wl,--dynamicbase -Wl,--nxcompat -Wl,--tsaware -Wl,--no-seh)
 target_link_libraries(cardwick_setup PRIVATE kernel32 user32 advapi32)
 set_target_properties(cardwick_setup PROPERTIES OUTPUT_NAME cardwick_setup LINKER_LANGUAGE CXX)
 
