@@ -31,6 +31,25 @@ endforeach()
 set_target_properties(standin_installer standin_browser PROPERTIES WIN32_EXECUTABLE TRUE)
 target_link_libraries(probe PRIVATE user32)
 
+# DLLs of ours named like system DLLs that a dialog program may load by name, to plant beside the launcher,
+# and a program that loads one by name. In a folder of their own, away from the exe in this build folder.
+set(CARDWICK_PLANTED_DLLS
+  apphelp bcrypt comctl32 comdlg32 cryptbase cryptsp dbghelp dwmapi dwrite imm32 iphlpapi mpr msctf msimg32
+  netapi32 ntmarta oleacc profapi propsys riched20 secur32 setupapi shfolder sspicli textshaping userenv
+  uxtheme version windowscodecs winmm winsta wtsapi32)
+foreach(name ${CARDWICK_PLANTED_DLLS})
+  add_library(planted_${name} SHARED tests/e2e/tools/planted_dll.c)
+  target_compile_options(planted_${name} PRIVATE -Os -Wall -Wextra -Werror)
+  target_link_options(planted_${name} PRIVATE -nostdlib -s -Wl,-e,_PlantedMain@12 -Wl,--no-insert-timestamp)
+  target_link_libraries(planted_${name} PRIVATE kernel32)
+  set_target_properties(planted_${name} PROPERTIES OUTPUT_NAME ${name} PREFIX ""
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/planted ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/planted)
+endforeach()
+add_executable(load_by_name tests/e2e/tools/load_by_name.c)
+target_compile_options(load_by_name PRIVATE -Os -Wall -Wextra -Werror)
+target_link_options(load_by_name PRIVATE -s -Wl,--no-insert-timestamp)
+set_target_properties(load_by_name PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/planted)
+
 set(CARDWICK_WINDRES ${CMAKE_RC_COMPILER})
 include(cmake/resfile.cmake)
 
