@@ -17,7 +17,8 @@ target_compile_options(cardwick_setup PRIVATE
     -mno-stack-arg-probe -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.>)
 target_link_options(cardwick_setup PRIVATE
   -nostdlib -s -Wl,-e,_SetupStart@0 -Wl,--subsystem,windows:4.0 -Wl,--major-os-version,4 -Wl,--minor-os-version,0
-  -Wl,--no-insert-timestamp -Wl,--gc-sections -Wl,--disable-reloc-section -Wl,--build-id=none)
+  -Wl,--no-insert-timestamp -Wl,--gc-sections -Wl,--build-id=none
+  -Wl,--dynamicbase -Wl,--nxcompat -Wl,--tsaware -Wl,--no-seh)
 target_link_libraries(cardwick_setup PRIVATE kernel32 user32 advapi32)
 set_target_properties(cardwick_setup PROPERTIES OUTPUT_NAME cardwick_setup LINKER_LANGUAGE CXX)
 
@@ -31,6 +32,26 @@ set_target_properties(standin_installer standin_browser PROPERTIES WIN32_EXECUTA
 target_link_libraries(probe PRIVATE user32)
 
 include(cmake/release.cmake)
+
+# DLLs of ours named like system DLLs that a dialog program may load by name, to plant beside the launcher,
+# and a program that loads one by name. In a folder of their own, away from the exe in this build folder.
+set(CARDWICK_PLANTED_DLLS
+  apphelp bcrypt comctl32 comdlg32 cryptbase cryptsp dbghelp dwmapi dwrite imm32 iphlpapi mpr msctf msimg32
+  netapi32 ntmarta oleacc profapi propsys riched20 secur32 setupapi shfolder sspicli textshaping userenv
+  uxtheme version windowscodecs winmm winsta wtsapi32)
+foreach(name ${CARDWICK_PLANTED_DLLS})
+  add_library(planted_${name} SHARED tests/e2e/tools/planted_dll.c)
+  target_compile_options(planted_${name} PRIVATE -Os -Wall -Wextra -Werror)
+  target_link_options(planted_${name} PRIVATE -nostdlib -s -Wl,-e,_PlantedMain@12 -Wl,--no-insert-timestamp)
+  target_link_libraries(planted_${name} PRIVATE kernel32)
+  set_target_properties(planted_${name} PROPERTIES OUTPUT_NAME ${name} PREFIX ""
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/planted ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/planted)
+endforeach()
+add_executable(load_by_name tests/e2e/tools/load_by_name.c)
+target_compile_options(load_by_name PRIVATE -Os -Wall -Wextra -Werror)
+target_link_options(load_by_name PRIVATE -s -Wl,--no-insert-timestamp)
+set_target_properties(load_by_name PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/planted)
+
 set(CARDWICK_WINDRES ${CMAKE_RC_COMPILER})
 include(cmake/resfile.cmake)
 
@@ -50,7 +71,7 @@ add_test(NAME sample_archive_reproducible COMMAND ${CMAKE_SOURCE_DIR}/scripts/ma
 # (build/windows/e2e/<module>) and on its own display.
 add_test(NAME e2e_prefix COMMAND ${Python3_EXECUTABLE} ${CARDWICK_E2E}/harness.py --boot)
 set_tests_properties(e2e_prefix PROPERTIES FIXTURES_SETUP wine ENVIRONMENT CARDWICK_BUILD=${CMAKE_BINARY_DIR})
-foreach(module main_menu licence web install codepage trust release)
+foreach(module main_menu licence web install codepage trust release image)
   add_test(NAME e2e_${module} COMMAND ${Python3_EXECUTABLE} -m unittest -v test_${module}
            WORKING_DIRECTORY ${CARDWICK_E2E})
   set_tests_properties(e2e_${module} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900

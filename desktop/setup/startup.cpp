@@ -18,8 +18,21 @@ static LPSTR SkipProgramName(LPSTR commandLine)
     return commandLine;
 }
 
+typedef BOOL(WINAPI *SetDefaultDllDirectoriesFunction)(DWORD);
+
+/* A setup program runs from a download folder, where a DLL named like a system DLL may lie: keep it from
+   being loaded when a system DLL asks for one by name. KERNEL32 of XP, and of Vista and 7 without their
+   2011 update, lacks the call; the search then stays as it was. */
+static void RestrictDllSearch(void)
+{
+    FARPROC found = GetProcAddress(GetModuleHandleA("KERNEL32"), "SetDefaultDllDirectories");
+    if (found != NULL)
+        ((SetDefaultDllDirectoriesFunction)(void (*)(void))found)(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
 extern "C" void WINAPI SetupStart(void)
 {
+    RestrictDllSearch();
     STARTUPINFOA startup;
     startup.cb = sizeof startup;
     GetStartupInfoA(&startup);

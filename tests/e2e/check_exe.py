@@ -1,10 +1,13 @@
 """Checks the shape of the built launcher: PE32 for i386, GUI subsystem 4.0, imports from KERNEL32,
 USER32 and ADVAPI32 only, exactly its four resources in language 1033, no time stamp and no path of
-the build machine; and every resource the same bytes as in the .res that the host tests read.
+the build machine; every resource the same bytes as in the .res that the host tests read; the load-time
+protections and a relocation table that parses, with Debian's pesec's verdict beside.
 With --manifest (a build with CARDWICK_MANIFEST on), a fifth resource: the application manifest.
 Usage: check_exe.py EXE LICENCE ARCHIVE SOURCE_DIR BUILD_DIR RES [--manifest]"""
 import os
+import shutil
 import struct
+import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
 
@@ -21,14 +24,24 @@ MANIFEST_ELEMENTS = sorted("{%s}%s" % pair for pair in [
     (ASM_V3, "requestedExecutionLevel"), (COMPAT, "compatibility"), (COMPAT, "application")]
     + [(COMPAT, "supportedOS")] * len(SUPPORTED_OS))
 
+DYNAMIC_BASE, NX_COMPAT, NO_SEH, TERMINAL_SERVER_AWARE = 0x0040, 0x0100, 0x0400, 0x8000
+RELOCS_STRIPPED = 0x0001
+RELOC_ABSOLUTE, RELOC_HIGHLOW = 0, 3
+
 
 class Pe:
     def __init__(self, data):
         self.data = data
         pe = struct.unpack_from("<I", data, 0x3C)[0]
         assert data[pe:pe + 4] == b"PE\0\0", "no PE signature"
-        (self.machine, sections, self.timestamp, _, _, optional_size, _) = struct.unpack_from("<HHIIIHH", data, pe + 4)
+        (self.machine, sections, self.timestamp, _, _, optional_size, self.characteristics) = struct.unpack_from(
+            "<HHIIIHH", data, pe + 4)
         optional = pe + 24
+        self.image_base_at = optional + 28
+        self.dll_characteristics_at = optional + 70
+        self.image_base = struct.unpack_from("<I", data, self.image_base_at)[0]
+        self.image_size = struct.unpack_from("<I", data, optional + 56)[0]
+        self.dll_characteristics = struct.unpack_from("<H", data, self.dll_characteristics_at)[0]
         self.magic = struct.unpack_from("<H", data, optional)[0]
         self.os_version = struct.unpack_from("<HH", data, optional + 40)
         self.subsystem_version = struct.unpack_from("<HH", data, optional + 48)
@@ -57,6 +70,34 @@ class Pe:
                 return dlls
             dlls.append(self.cstring(descriptor[3]))
             at += 20
+
+    def relocations(self):
+        """File offsets of the HIGHLOW fixups of the base relocation table, in table order. Raises
+        ValueError for a block that does not parse, an entry of another type, padding that is not last in
+        its block, or a fixup outside the file's section data."""
+        rva, size = self.directories[5]
+        if size == 0:
+            return []
+        fixups, at, end = [], self.offset(rva), self.offset(rva) + size
+        while at < end:
+            if end - at < 8:
+                raise ValueError("%d bytes left after the last block" % (end - at))
+            page, block = struct.unpack_from("<II", self.data, at)
+            if page % 0x1000 or block < 8 or block % 4 or at + block > end:
+                raise ValueError("block at %#x: page %#x, size %d" % (at, page, block))
+            entries = struct.unpack_from("<%dH" % ((block - 8) // 2), self.data, at + 8)
+            for i, entry in enumerate(entries):
+                kind = entry >> 12
+                if kind == RELOC_ABSOLUTE and i == len(entries) - 1:
+                    continue
+                if kind != RELOC_HIGHLOW:
+                    raise ValueError("block of page %#x, entry %d: type %d" % (page, i, kind))
+                target = self.offset(page + (entry & 0xFFF))
+                if target + 4 > len(self.data):
+                    raise ValueError("fixup at RVA %#x beyond the file" % (page + (entry & 0xFFF)))
+                fixups.append(target)
+            at += block
+        return fixups
 
     def resources(self):
         """[(type, name, language, bytes)], a name being an int or a string."""
@@ -120,6 +161,20 @@ def check_manifest(expect, body):
            sorted(SUPPORTED_OS))
 
 
+def pesec(exe):
+    """Debian's pesec (package pev) on the exe: its verdict printed whole, the three flags it reads returned."""
+    if shutil.which("pesec") is None:
+        return "pesec not found: install Debian's pev (scripts/deps)"
+    output = subprocess.run(["pesec", exe], capture_output=True, text=True).stdout
+    print("pesec:\n" + output.rstrip())
+    verdict = {}
+    for line in output.splitlines():
+        key, _, value = line.partition(":")
+        if key.strip() in ("ASLR", "DEP/NX", "SEH"):
+            verdict[key.strip()] = value.strip()
+    return verdict
+
+
 def main():
     exe, licence, archive, source, build, res = sys.argv[1:7]
     if sys.argv[7:] not in ([], ["--manifest"]):
@@ -163,8 +218,24 @@ def main():
         for encoded in (path.encode(), path.encode("utf-16-le")):
             expect("build path %s in the exe" % path, encoded in data, False)
 
+    expect("relocations stripped", bool(pe.characteristics & RELOCS_STRIPPED), False)
+    for name, bit in (("DYNAMIC_BASE", DYNAMIC_BASE), ("NX_COMPAT", NX_COMPAT), ("NO_SEH", NO_SEH),
+                      ("TERMINAL_SERVER_AWARE", TERMINAL_SERVER_AWARE)):
+        expect(name, bool(pe.dll_characteristics & bit), True)
+    try:
+        fixups = pe.relocations()
+    except ValueError as error:
+        fixups = []
+        expect("relocation table", str(error), "every block parsing")
+    expect("relocation table holds fixups", len(fixups) > 0, True)
+    outside = ["%#x" % struct.unpack_from("<I", data, at)[0] for at in fixups
+               if not pe.image_base <= struct.unpack_from("<I", data, at)[0] < pe.image_base + pe.image_size]
+    expect("fixed-up addresses outside the image", outside, [])
+    expect("pesec's verdict", pesec(exe), {"ASLR": "yes", "DEP/NX": "yes", "SEH": "no"})
+
     payload = len(by_key.get(("LIC", 1007), b"")) + len(by_key.get(("SIS", 1011), b""))
-    print("%s: %d bytes, %d beyond the licence and archive" % (exe, len(data), len(data) - payload))
+    print("%s: %d bytes, %d beyond the licence and archive; %d relocations" % (exe, len(data), len(data) - payload,
+                                                                              len(fixups)))
     for failure in failures:
         print("FAIL " + failure)
     print("%d passed, %d failed" % (len(checks) - len(failures), len(failures)))

@@ -126,14 +126,14 @@ class Display:
 class Launcher:
     """One run of the launcher, its standard error (debug output) kept in a file."""
 
-    def __init__(self, case, cwd, args=(), env=None):
+    def __init__(self, case, cwd, args=(), env=None, exe=None):
         self.case = case
         self.stderr_path = os.path.join(SCRATCH, "%s.stderr" % case.id().split(".")[-1])
         self.stderr = open(self.stderr_path, "wb")
         run_env = case.env()
         run_env["WINEDEBUG"] = "warn+debugstr"
         run_env.update(env or {})
-        self.process = subprocess.Popen(["wine", case.launcher] + list(args), cwd=cwd, env=run_env,
+        self.process = subprocess.Popen(["wine", exe or case.launcher] + list(args), cwd=cwd, env=run_env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.stderr)
 
     def wait_exit(self, timeout=20):
@@ -233,15 +233,15 @@ class WineTest(unittest.TestCase):
 
     # Windows on the display
 
-    def launch(self, cwd=None, args=(), env=None):
-        """Starts the launcher and waits for its main menu.
+    def launch(self, cwd=None, args=(), env=None, exe=None):
+        """Starts the launcher (or a copy of it, `exe`) and waits for its main menu.
 
         Once in many runs, a start under Wine 8 and Xvfb kept a running launcher's main menu off the X
         server for a whole minute. The launcher asks for that window before it does anything else, so
         a start that stalls while the launcher still runs is reported, with what `describe` finds, and
         made once more on a fresh Wine. A launcher that ends without its window fails at once."""
         for attempt in (1, 2):
-            launcher = Launcher(self, cwd or self.work, args, env)
+            launcher = Launcher(self, cwd or self.work, args, env, exe)
             self.launchers.append(launcher)
             try:
                 self.main_menu(40 if attempt == 1 else 60)
