@@ -35,6 +35,11 @@ void ResetDialogs();
 void ResetRegistry();
 void ResetProcesses();
 void ResetCore();
+void ResetMessages();
+
+/* The window's procedure with the message (0 for a window that has none), as DispatchMessage would call it. */
+INT_PTR CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void AdvanceClock(DWORD milliseconds);
 
 }
 
