@@ -1,6 +1,7 @@
 """The Install road of the real launcher under Wine: licence, hand-off, wait, record."""
 import math
 import os
+import time
 import unittest
 
 from harness import ARCHIVE, MAIN_TITLE, RECORD_KEY, SCRATCH, TOOLS_WIN, WineTest, host_to_windows, wait_until
@@ -90,6 +91,21 @@ class InstallTest(WineTest):
         sleeps = [line for line in launcher.debug_lines() if "Sleeping for a second" in line]
         self.assertTrue(math.floor(ran) + 1 <= len(sleeps) <= math.ceil(ran) + 1,
                         "%d debug lines for an installer that ran %.2f s: %r" % (len(sleeps), ran, sleeps))
+
+    def test_a_key_pressed_during_the_wait_is_taken_after_it(self):
+        self.associate(".sis", "cardwick.phone", '"%s" "%%1"' % INSTALLER)
+        self.launch(env=self.installer_env(ms=3000))
+        self.install()
+        wait_until("the stand-in installer to start", lambda: self.field("started"), 30)
+        self.keys(MAIN_TITLE, "Return")  # Install has the focus again
+        time.sleep(1)
+        self.assertIsNone(self.field("done"), "the installer still runs")
+        self.assertNotIn("Cardwick", [w["text"] for w in self.windows()], "no Install runs inside the wait")
+        wait_until("the installer to end", lambda: self.field("done"), 15)
+        self.window("Cardwick")  # then the menu takes the key: the licence once more
+        self.keys("Cardwick", "Tab", "Return")
+        self.no_window("Cardwick")
+        self.assertEqual(1, len([k for k, _ in self.entries() if k == "started"]))
 
     def test_without_a_placeholder_the_short_path_is_appended(self):
         self.associate(".sis", "cardwick.phone", '"%s" /install' % INSTALLER)
