@@ -92,7 +92,7 @@ struct MessageBoxCall {
 const std::vector<MessageBoxCall> &MessageBoxes();
 void SetMessageBoxHook(std::function<void()> hook);
 
-/* Debug output, sleeps (a virtual clock) and the environment. */
+/* Debug output, the Sleep calls (each moves the virtual clock below on) and the environment. */
 const std::vector<std::string> &DebugOutput();
 const std::vector<DWORD> &Sleeps();
 void SetEnvironment(const std::string &name, const std::string &value);
