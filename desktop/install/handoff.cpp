@@ -29,6 +29,29 @@ static int IsStillRunning(HANDLE process, DWORD exitCode)
     return exitCode == STILL_ACTIVE && WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
 }
 
+/* The phone installer may send to our windows and wait for the answer (a WM_SETTINGCHANGE broadcast, a
+   DDE start): a pause that took no messages would leave both sides waiting for each other. Only sent
+   messages are delivered; posted input and painting stay queued, so no command runs nested. */
+static void PauseTakingSentMessages(DWORD milliseconds)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        DWORD elapsed = GetTickCount() - start; /* unsigned: right across the tick count's wrap */
+        if (elapsed >= milliseconds)
+            return;
+        DWORD left = milliseconds - elapsed;
+        DWORD woke = MsgWaitForMultipleObjects(0, NULL, FALSE, left, QS_SENDMESSAGE);
+        if (woke == WAIT_FAILED) {
+            Sleep(left); /* still one poll a second, just deaf to senders this once */
+            return;
+        }
+        if (woke != WAIT_OBJECT_0)
+            return;
+        MSG message;
+        PeekMessageA(&message, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
 /* Returns 0 when not even the first exit-code query answered. */
 static int WaitForInstaller(HANDLE process)
 {
@@ -39,7 +62,7 @@ static int WaitForInstaller(HANDLE process)
     for (;;) {
         if (IsStillRunning(process, exitCode)) {
             OutputDebugStringA("Sleeping for a second.....\n");
-            Sleep(1000);
+            PauseTakingSentMessages(1000);
         } else {
             ended = 1;
         }

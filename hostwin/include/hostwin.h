@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@ namespace hostwin {
 enum class Call {
     CreateFile, ReadFile, WriteFile, DeleteFile, GetCurrentDirectory, GetShortPathName,
     FindResource, LoadResource, LockResource, ExpandEnvironmentStrings,
-    CreateProcess, GetExitCodeProcess, WaitForSingleObject,
+    CreateProcess, GetExitCodeProcess, WaitForSingleObject, MsgWaitForMultipleObjects,
     RegOpenKeyEx, RegQueryValueEx, RegCreateKeyEx, RegSetValueEx,
     Count
 };
@@ -100,10 +101,48 @@ struct MessageBoxCall {
 const std::vector<MessageBoxCall> &MessageBoxes();
 void SetMessageBoxHook(std::function<void()> hook);
 
-/* Debug output, sleeps (a virtual clock) and the environment. */
+/* Debug output, the Sleep calls (each moves the virtual clock below on) and the environment. */
 const std::vector<std::string> &DebugOutput();
 const std::vector<DWORD> &Sleeps();
 void SetEnvironment(const std::string &name, const std::string &value);
+
+/* The virtual clock: milliseconds since Reset, moved on by the waits alone (Sleep, MsgWaitForMultipleObjects).
+   GetTickCount gives it plus a base (0 unless set), wrapping at 2^32 as Windows' tick count does. */
+uint64_t Now();
+void SetTickCountBase(DWORD base);
+/* When each line of DebugOutput was written. */
+const std::vector<uint64_t> &DebugTimes();
+
+/* Every MsgWaitForMultipleObjects: when it began and returned, what it was given and what it gave. */
+struct MessageWait {
+    uint64_t start, end;
+    DWORD timeout, wakeMask, result;
+};
+const std::vector<MessageWait> &MessageWaits();
+
+/* Messages from other threads and programs, arriving at a time on the virtual clock. A sent one wakes a
+   MsgWaitForMultipleObjects that asks for QS_SENDMESSAGE and is delivered to its window's procedure from
+   inside PeekMessageA, as Windows delivers sent messages. A posted one (input, commands) wakes only a wait
+   that asks for more than sent messages, and only PumpMessages, the modal loop's turn, dispatches it. */
+enum class MessageState { Pending, Delivered, Removed /* taken by PeekMessageA with PM_REMOVE */ };
+struct QueuedMessage {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    uint64_t at;
+    bool sent;
+    MessageState state;
+    uint64_t deliveredAt;
+    INT_PTR result; /* what the procedure returned */
+};
+void SendAt(uint64_t at, HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+void PostAt(uint64_t at, HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+/* All of them, in the order the test gave them, with what became of each. */
+const std::vector<QueuedMessage> &Messages();
+/* The modal loop's turn, for a dialog hook that has control back: delivers what was sent and dispatches
+   what was posted, of what has arrived by now; gives how many. */
+int PumpMessages();
 
 /* Registry: paths such as "HKCR\.sis" or "HKCU\Software\Cardwick". */
 void RegPut(const std::string &keyPath, const char *valueName, DWORD type, const std::string &bytes);
@@ -140,6 +179,8 @@ const std::vector<StartRecord> &Starts();
 void SetStartHook(std::function<void()> hook);
 bool IsHandleOpen(HANDLE handle);
 int ExitCodeQueries(HANDLE process);
+/* When each exit-code query of the process was made, on the virtual clock. */
+std::vector<uint64_t> ExitCodeQueryTimes(HANDLE process);
 
 }
 

@@ -143,6 +143,25 @@ typedef struct _PROCESS_INFORMATION {
 
 typedef INT_PTR (CALLBACK *DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 
+/* Message queue */
+#define QS_SENDMESSAGE 0x0040u
+#define PM_NOREMOVE 0x0000u
+#define PM_QS_SENDMESSAGE (QS_SENDMESSAGE << 16)
+
+typedef struct tagPOINT {
+    LONG x;
+    LONG y;
+} POINT;
+
+typedef struct tagMSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+} MSG, *LPMSG;
+
 /* Registry */
 #define HKEY_CLASSES_ROOT ((HKEY)(ULONG_PTR)0x80000000u)
 #define HKEY_CURRENT_USER ((HKEY)(ULONG_PTR)0x80000001u)
@@ -169,6 +188,7 @@ LPSTR WINAPI lstrcpyA(LPSTR target, LPCSTR source);
 LPSTR WINAPI lstrcatA(LPSTR target, LPCSTR source);
 void WINAPI OutputDebugStringA(LPCSTR text);
 void WINAPI Sleep(DWORD milliseconds);
+DWORD WINAPI GetTickCount(void);
 DWORD WINAPI GetCurrentDirectoryA(DWORD capacity, LPSTR buffer);
 DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD capacity);
 DWORD WINAPI ExpandEnvironmentStringsA(LPCSTR source, LPSTR target, DWORD capacity);
@@ -200,6 +220,9 @@ int WINAPI GetWindowTextA(HWND window, LPSTR buffer, int capacity);
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 int WINAPIV wsprintfA(LPSTR buffer, LPCSTR format, ...);
 LPSTR WINAPI CharPrevA(LPCSTR start, LPCSTR current);
+DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE *handles, BOOL waitAll, DWORD milliseconds,
+                                       DWORD wakeMask);
+BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT first, UINT last, UINT flags);
 
 /* ADVAPI */
 LSTATUS WINAPI RegOpenKeyExA(HKEY root, LPCSTR subkey, DWORD options, REGSAM access, PHKEY result);

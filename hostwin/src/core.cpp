@@ -20,6 +20,7 @@ int g_counts[(int)Call::Count];
 std::vector<Pending> g_pending[(int)Call::Count];
 std::vector<std::unique_ptr<Object>> g_objects;
 std::vector<std::string> g_debug;
+std::vector<uint64_t> g_debugTimes;
 std::vector<DWORD> g_sleeps;
 std::map<std::string, std::string> g_environment;
 std::function<void(const std::string &)> g_report;
@@ -35,6 +36,7 @@ void ResetCore()
     }
     g_objects.clear();
     g_debug.clear();
+    g_debugTimes.clear();
     g_sleeps.clear();
     g_environment.clear();
 }
@@ -48,6 +50,7 @@ void Reset()
     ResetRegistry();
     ResetProcesses();
     ResetCodePage();
+    ResetMessages();
 }
 
 void SetFailureReporter(std::function<void(const std::string &)> report) { g_report = std::move(report); }
@@ -172,6 +175,7 @@ bool IsHandleOpen(HANDLE handle)
 }
 
 const std::vector<std::string> &DebugOutput() { return g_debug; }
+const std::vector<uint64_t> &DebugTimes() { return g_debugTimes; }
 const std::vector<DWORD> &Sleeps() { return g_sleeps; }
 void SetEnvironment(const std::string &name, const std::string &value) { g_environment[Lower(name)] = value; }
 
@@ -193,8 +197,17 @@ int WINAPI lstrlenA(LPCSTR text) { return text ? (int)std::strlen(text) : 0; }
 LPSTR WINAPI lstrcpyA(LPSTR target, LPCSTR source) { return std::strcpy(target, source); }
 LPSTR WINAPI lstrcatA(LPSTR target, LPCSTR source) { return std::strcat(target, source); }
 
-void WINAPI OutputDebugStringA(LPCSTR text) { g_debug.push_back(text ? text : ""); }
-void WINAPI Sleep(DWORD milliseconds) { g_sleeps.push_back(milliseconds); }
+void WINAPI OutputDebugStringA(LPCSTR text)
+{
+    g_debug.push_back(text ? text : "");
+    g_debugTimes.push_back(Now());
+}
+
+void WINAPI Sleep(DWORD milliseconds)
+{
+    g_sleeps.push_back(milliseconds);
+    AdvanceClock(milliseconds);
+}
 
 /* The subset of wsprintfA's directives that the product may meet: %s %c %d %i %u %x %X %%, with an
    optional 'l' or 'h'. Like Windows, it writes at most 1024 bytes, the NUL included. */

@@ -77,6 +77,11 @@ INT_PTR SendCommand(HWND dialog, int id, WORD notification)
     return dialog->procedure(dialog, WM_COMMAND, MAKEWPARAM(id, notification), (LPARAM)control);
 }
 
+INT_PTR CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return window->procedure ? window->procedure(window, message, wParam, lParam) : 0;
+}
+
 std::string WindowText(HWND window) { return window ? window->text : std::string(); }
 int FocusId(HWND dialog) { return dialog->focus ? dialog->focus->item.id : 0; }
 bool IsEnabled(HWND window) { return window->enabled; }

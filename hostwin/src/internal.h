@@ -51,6 +51,11 @@ void ResetRegistry();
 void ResetProcesses();
 void ResetCore();
 void ResetCodePage();
+void ResetMessages();
+
+/* The window's procedure with the message (0 for a window that has none), as DispatchMessage would call it. */
+INT_PTR CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void AdvanceClock(DWORD milliseconds);
 
 }
 

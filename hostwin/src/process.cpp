@@ -9,6 +9,7 @@ namespace {
 struct ProcessObject : Object {
     ChildScript script;
     int queries = 0;
+    std::vector<uint64_t> queryTimes;
     ProcessObject() : Object(Kind::Process) {}
     bool Ended() const { return queries > script.runningQueries; }
 };
@@ -53,6 +54,14 @@ int ExitCodeQueries(HANDLE process)
         if (object == process)
             return object->queries;
     return -1;
+}
+
+std::vector<uint64_t> ExitCodeQueryTimes(HANDLE process)
+{
+    for (ProcessObject *object : g_processes)
+        if (object == process)
+            return object->queryTimes;
+    return {};
 }
 
 }
@@ -101,6 +110,7 @@ BOOL WINAPI GetExitCodeProcess(HANDLE handle, LPDWORD exitCode)
     if (process == nullptr)
         return FALSE;
     int query = ++process->queries;
+    process->queryTimes.push_back(Now());
     if (Injected(Call::GetExitCodeProcess))
         return FALSE;
     if (query == process->script.failQueryAt) {

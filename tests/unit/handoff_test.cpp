@@ -22,6 +22,14 @@ protected:
         hostwin::RegPutString("HKCR\\.sis", nullptr, "PhoneSuite.sis");
         hostwin::RegPutString("HKCR\\PhoneSuite.sis\\shell\\open\\command", nullptr, command);
     }
+    /* Query n of a poll that pauses `pauses` times comes after min(n - 1, pauses) seconds. */
+    static std::vector<uint64_t> PollTimes(int count, size_t pauses)
+    {
+        std::vector<uint64_t> times;
+        for (int n = 1; n <= count; n++)
+            times.push_back(1000 * std::min<uint64_t>((uint64_t)n - 1, pauses));
+        return times;
+    }
     static size_t Count(const std::vector<std::string> &lines, const std::string &line)
     {
         return (size_t)std::count(lines.begin(), lines.end(), line);
@@ -106,8 +114,10 @@ TEST_F(HandOffTest, TheWaitPollsOnceASecond)
         ASSERT_EQ(1u, hostwin::Starts().size()) << c.name;
         const hostwin::StartRecord &start = hostwin::Starts()[0];
         EXPECT_EQ(c.queries, hostwin::ExitCodeQueries(start.process)) << c.name;
-        EXPECT_EQ(std::vector<DWORD>(c.sleeps, 1000), hostwin::Sleeps()) << c.name;
         EXPECT_EQ(std::vector<std::string>(c.sleeps, "Sleeping for a second.....\n"), hostwin::DebugOutput()) << c.name;
+        EXPECT_EQ(PollTimes(c.queries, c.sleeps), hostwin::ExitCodeQueryTimes(start.process))
+            << c.name << ": one pause of 1,000 ms after each debug line, the last query at once";
+        EXPECT_EQ(PollTimes(c.sleeps, c.sleeps), hostwin::DebugTimes()) << c.name << ": a debug line before each pause";
         EXPECT_EQ(!c.archiveDeleted, hostwin::FileExists(kArchive)) << c.name;
         EXPECT_FALSE(hostwin::IsHandleOpen(start.process)) << c.name;
         EXPECT_FALSE(hostwin::IsHandleOpen(start.thread)) << c.name;
@@ -141,7 +151,7 @@ TEST_F(HandOffTest, AFailedStartShowsOneBoxAndKeepsTheArchive)
     EXPECT_EQ((UINT)MB_OK, box.type);
     EXPECT_EQ(nullptr, box.owner);
     EXPECT_TRUE(hostwin::FileExists(kArchive));
-    EXPECT_TRUE(hostwin::Sleeps().empty());
+    EXPECT_EQ(0u, hostwin::Now()) << "no pause";
 }
 
 TEST_F(HandOffTest, TheStartFailureBoxShowsALongCommandWhole)

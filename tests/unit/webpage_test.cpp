@@ -40,7 +40,7 @@ TEST_F(WebPageTest, StartsTheBrowserWithTheAddressAndDoesNotWait)
         EXPECT_FALSE(hostwin::IsHandleOpen(start.process));
         EXPECT_FALSE(hostwin::IsHandleOpen(start.thread));
         EXPECT_EQ(0, hostwin::ExitCodeQueries(start.process)) << "the browser is not waited for";
-        EXPECT_TRUE(hostwin::Sleeps().empty());
+        EXPECT_EQ(0u, hostwin::Now()) << "no pause";
     }
 }
 

@@ -1,7 +1,19 @@
 /* Stand-in phone installer. With CARDWICK_INSTALLER_LOG set it records what it was given (command line,
-   folder, the archive's size and a copy of its bytes), runs CARDWICK_INSTALLER_MS milliseconds and exits
-   with CARDWICK_INSTALLER_EXIT. Without it, it shows the same facts in a window and ends when that closes. */
+   folder, the archive's size and a copy of its bytes), broadcasts WM_SETTINGCHANGE when
+   CARDWICK_INSTALLER_BROADCAST is set, runs CARDWICK_INSTALLER_MS milliseconds and exits with
+   CARDWICK_INSTALLER_EXIT. Without it, it shows the same facts in a window and ends when that closes. */
 #include "standin_common.h"
+
+/* Milliseconds since 1970, the same clock on both sides of the test. */
+static void LogTime(const char *logPath, const char *key)
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULONGLONG ticks = ((ULONGLONG)now.dwHighDateTime << 32 | now.dwLowDateTime) - 116444736000000000ULL;
+    char text[32];
+    snprintf(text, sizeof text, "%llu", ticks / 10000);
+    LogLine(logPath, key, text);
+}
 
 static long FileSize(const char *path)
 {
@@ -20,15 +32,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     snprintf(size, sizeof size, "%ld", FileSize(argument));
 
     const char *logPath = getenv("CARDWICK_INSTALLER_LOG");
-    if (logPath != NULL) {
-        /* Milliseconds since 1970, for the benchmark's measure of how soon the installer starts. */
-        FILETIME now;
-        GetSystemTimeAsFileTime(&now);
-        ULONGLONG ticks = ((ULONGLONG)now.dwHighDateTime << 32 | now.dwLowDateTime) - 116444736000000000ULL;
-        char started[32];
-        snprintf(started, sizeof started, "%llu", ticks / 10000);
-        LogLine(logPath, "started", started);
-    }
+    if (logPath != NULL)
+        LogTime(logPath, "started"); /* first of all, for the benchmark's measure of how soon it starts */
     if (logPath == NULL) {
         char message[8192];
         snprintf(message, sizeof message,
@@ -46,7 +51,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     LogLine(logPath, "copied", CopyFileA(argument, copy, FALSE) ? "1" : "0");
     const char *ms = getenv("CARDWICK_INSTALLER_MS");
     const char *code = getenv("CARDWICK_INSTALLER_EXIT");
+    if (getenv("CARDWICK_INSTALLER_BROADCAST") != NULL) {
+        /* What installers do once they have changed the environment: it returns when every top-level
+           window, of every program, has answered. */
+        LogTime(logPath, "broadcast_sent");
+        SendMessageA(HWND_BROADCAST, WM_SETTINGCHANGE, 0, (LPARAM) "Environment");
+        LogTime(logPath, "broadcast_returned");
+    }
     Sleep(ms ? (DWORD)atol(ms) : 0);
+    LogTime(logPath, "ended");
     LogLine(logPath, "done", "1");
     return code ? atoi(code) : 0;
 }
