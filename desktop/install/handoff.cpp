@@ -55,10 +55,12 @@ void InstallPackage(void)
     char commandLine[INSTALLER_COMMAND_CAPACITY];
 
     MakeWorkingFolderPath(PACKAGE_FILE_NAME, archivePath);
-    ExtractResourceToFile(g_hInstance, "SIS", IDR_PACKAGE, archivePath);
+    /* An older or cut file in the folder would be installed as this edition: hand over only our own. */
+    if (!ExtractResourceToFile(g_hInstance, "SIS", IDR_PACKAGE, archivePath))
+        return;
     DWORD length = GetShortPathNameA(archivePath, shortPath, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
-        return; /* no archive on disk, or no short path to hand over */
+        return; /* no short path to hand over */
     if (!BuildInstallerCommand(commandLine, shortPath))
         return;
 

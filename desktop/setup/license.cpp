@@ -9,21 +9,26 @@
 /* Static: a 10 KB frame would need a stack probe, and the dialog never nests in itself. */
 static char s_licenseText[LICENSE_MAX_BYTES + 1];
 
+static void ReadLicenseFile(HWND textBox, LPCSTR path)
+{
+    HANDLE file = CreateFileA(path, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    DWORD read = 0;
+    if (ReadFile(file, s_licenseText, LICENSE_MAX_BYTES, &read, NULL)) {
+        s_licenseText[read] = '\0';
+        SetWindowTextA(textBox, s_licenseText);
+    }
+    CloseHandle(file);
+}
+
 void LoadLicenseText(HWND textBox)
 {
     char path[MAX_PATH];
     MakeWorkingFolderPath(LICENSE_FILE_NAME, path);
-    ExtractResourceToFile(g_hInstance, "LIC", IDR_LICENSE_TEXT, path);
-
-    HANDLE file = CreateFileA(path, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file != INVALID_HANDLE_VALUE) {
-        DWORD read = 0;
-        if (ReadFile(file, s_licenseText, LICENSE_MAX_BYTES, &read, NULL)) {
-            s_licenseText[read] = '\0';
-            SetWindowTextA(textBox, s_licenseText);
-        }
-        CloseHandle(file);
-    }
+    /* An older file that could not be replaced is not the licence the user agrees to: show it never. */
+    if (ExtractResourceToFile(g_hInstance, "LIC", IDR_LICENSE_TEXT, path))
+        ReadLicenseFile(textBox, path);
     DeleteFileA(path);
 }
 

@@ -44,6 +44,13 @@ void ReleaseFile(const std::string &windowsPath);
 /* false: a volume without 8.3 names, where GetShortPathNameA gives the long path. */
 void SetShortNames(bool enabled);
 int OpenFileHandles();
+/* The nth WriteFile from now on (1 = the next) stores only its first `stored` bytes, as on a full disk:
+   then it fails with ERROR_DISK_FULL, or with reportSuccess returns TRUE and the short count. */
+void CutWrite(int nth, DWORD stored, bool reportSuccess = false);
+
+/* The ANSI code page that CharPrevA and the file paths follow: 1252 (the default, one byte a character)
+   or 932 (lead bytes 0x81-0x9F and 0xE0-0xFC; the second byte may be 0x5C, the backslash). */
+void SetAnsiCodePage(UINT codePage);
 
 /* Resources: those of the .res that windres compiles from the launcher's resource script. */
 HINSTANCE Module();

@@ -47,6 +47,7 @@ void Reset()
     ResetDialogs();
     ResetRegistry();
     ResetProcesses();
+    ResetCodePage();
 }
 
 void SetFailureReporter(std::function<void(const std::string &)> report) { g_report = std::move(report); }

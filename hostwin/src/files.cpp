@@ -29,6 +29,23 @@ std::set<std::string> g_readOnly, g_noCreate;
 std::vector<FileObject *> g_files;
 bool g_shortNames = true;
 
+struct Cut {
+    int at;
+    DWORD stored;
+    bool reportSuccess;
+};
+std::vector<Cut> g_cuts;
+int g_writeCalls;
+
+/* The cut that the test set for this WriteFile call, or null. */
+const Cut *CutFor(int call)
+{
+    for (const Cut &cut : g_cuts)
+        if (cut.at == call)
+            return &cut;
+    return nullptr;
+}
+
 int RemoveEntry(const char *path, const struct stat *, int, struct FTW *) { return ::remove(path); }
 
 /* "C:\Dir\file" or "file" (relative to the current directory) to "C:\Dir\file" with no doubled "\". */
@@ -37,7 +54,7 @@ std::string Absolute(const std::string &path)
     if (path.size() >= 2 && path[1] == ':')
         return path;
     std::string base = g_currentDirectory;
-    if (!base.empty() && base.back() != '\\')
+    if (!base.empty() && !EndsInBackslash(base))
         base += '\\';
     return base + path;
 }
@@ -47,7 +64,7 @@ std::string Key(const std::string &path) { return Lower(Absolute(path)); }
 std::string Folder(const std::string &windowsPath)
 {
     std::string absolute = Absolute(windowsPath);
-    size_t slash = absolute.rfind('\\');
+    size_t slash = LastBackslash(absolute);
     return slash == std::string::npos ? absolute : absolute.substr(0, slash);
 }
 
@@ -176,6 +193,8 @@ void ResetFiles()
     g_readOnly.clear();
     g_noCreate.clear();
     g_shortNames = true;
+    g_cuts.clear();
+    g_writeCalls = 0;
     SetCurrentDirectory("C:\\Setup");
 }
 
@@ -183,8 +202,12 @@ std::string HostPath(const std::string &windowsPath)
 {
     std::string absolute = Absolute(windowsPath);
     std::string host = g_root + "/" + (char)toupper((unsigned char)absolute[0]);
-    for (size_t i = 2; i < absolute.size(); i++)
-        host += absolute[i] == '\\' ? '/' : absolute[i];
+    for (size_t i = 2; i < absolute.size(); i = NextChar(absolute, i)) {
+        if (absolute[i] == '\\')
+            host += '/';
+        else
+            host += absolute.substr(i, NextChar(absolute, i) - i);
+    }
     while (host.size() > 1 && host.back() == '/')
         host.pop_back();
     return host;
@@ -257,6 +280,8 @@ void ReleaseFile(const std::string &windowsPath)
 
 void SetShortNames(bool enabled) { g_shortNames = enabled; }
 
+void CutWrite(int nth, DWORD stored, bool reportSuccess) { g_cuts.push_back({g_writeCalls + nth, stored, reportSuccess}); }
+
 int OpenFileHandles()
 {
     int count = 0;
@@ -302,16 +327,22 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD writte
 {
     if (written)
         *written = 0;
+    const Cut *cut = CutFor(++g_writeCalls);
     if (Injected(Call::WriteFile))
         return FALSE;
     FileObject *file = Usable(handle, GENERIC_WRITE);
     if (file == nullptr)
         return FALSE;
-    if (::write(file->fd, buffer, count) != (ssize_t)count) {
+    DWORD storing = cut && cut->stored < count ? cut->stored : count;
+    if (::write(file->fd, buffer, storing) != (ssize_t)storing) {
         SetLastError(ERROR_DISK_FULL);
         return FALSE;
     }
-    *written = count;
+    *written = storing;
+    if (cut && !cut->reportSuccess) {
+        SetLastError(ERROR_DISK_FULL);
+        return FALSE;
+    }
     return TRUE;
 }
 
@@ -370,7 +401,7 @@ DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD capacity)
         start = 2;
     }
     while (start < path.size()) {
-        size_t slash = path.find('\\', start);
+        size_t slash = FindBackslash(path, start);
         std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (!part.empty())
             out += g_shortNames ? ShortComponent(part) : part;

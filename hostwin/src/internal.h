@@ -29,12 +29,20 @@ bool Injected(Call call, DWORD *result = nullptr, DWORD *error = nullptr);
 void Fail(const std::string &message);
 std::string Lower(std::string text);
 
+/* Walking text by characters of the ANSI code page that the test chose. */
+bool IsLeadByte(char c);
+size_t NextChar(const std::string &text, size_t at);
+size_t FindBackslash(const std::string &text, size_t from);
+size_t LastBackslash(const std::string &text);
+bool EndsInBackslash(const std::string &text);
+
 void ResetFiles();
 void ResetResources();
 void ResetDialogs();
 void ResetRegistry();
 void ResetProcesses();
 void ResetCore();
+void ResetCodePage();
 
 }
 

@@ -240,25 +240,31 @@ TEST_F(LicenceTest, FailuresGiveAnEmptyBoxInAWorkingDialog)
         std::function<void()> setUp;
         std::string text;
         bool fileStays;
+        const char *left; /* what a file that stays holds; nullptr: not looked at */
     } cases[] = {
-        {"read-only licence.txt from before is shown and stays",
+        {"read-only licence.txt from before is not shown and stays",
          [=] {
              hostwin::PutFile(path, "an older licence");
              hostwin::SetReadOnly(path);
          },
-         "an older licence", true},
-        {"file held open by another process",
+         "", true, "an older licence"},
+        {"file held open by another process is not shown and stays",
          [=] {
              hostwin::PutFile(path, "held");
              hostwin::HoldFile(path);
          },
-         "", true},
-        {"open for reading fails", [] { hostwin::FailCall(Call::CreateFile, 2, ERROR_SHARING_VIOLATION); }, "", false},
-        {"ReadFile fails", [] { hostwin::FailCall(Call::ReadFile, 1, ERROR_READ_FAULT); }, "", false},
-        {"folder where nothing can be created", [] { hostwin::SetNoCreate("C:\\Setup"); }, "", false},
+         "", true, "held"},
+        {"write fails", [] { hostwin::FailCall(Call::WriteFile, 1, ERROR_DISK_FULL); }, "", false, nullptr},
+        {"write fails after part of the licence", [] { hostwin::CutWrite(1, 4096); }, "", false, nullptr},
+        {"write reports success for part of the licence", [] { hostwin::CutWrite(1, 4096, true); }, "", false,
+         nullptr},
+        {"open for reading fails", [] { hostwin::FailCall(Call::CreateFile, 2, ERROR_SHARING_VIOLATION); }, "", false,
+         nullptr},
+        {"ReadFile fails", [] { hostwin::FailCall(Call::ReadFile, 1, ERROR_READ_FAULT); }, "", false, nullptr},
+        {"folder where nothing can be created", [] { hostwin::SetNoCreate("C:\\Setup"); }, "", false, nullptr},
         {"no working-folder path", [] { hostwin::SetCurrentDirectory("C:\\" + std::string(300, 'x'), false); }, "",
-         false},
-        {"delete fails", [] { hostwin::FailCall(Call::DeleteFile, 1, ERROR_ACCESS_DENIED); }, "LICENCE", true},
+         false, nullptr},
+        {"delete fails", [] { hostwin::FailCall(Call::DeleteFile, 1, ERROR_ACCESS_DENIED); }, "LICENCE", true, nullptr},
     };
     for (auto &c : cases) {
         hostwin::Reset();
@@ -270,9 +276,26 @@ TEST_F(LicenceTest, FailuresGiveAnEmptyBoxInAWorkingDialog)
         EXPECT_EQ("Cardwick Ostra Edition Version 5.00", shown.label) << c.name;
         EXPECT_EQ(1, shown.result) << c.name << ": Yes still works";
         EXPECT_EQ(c.fileStays, hostwin::FileExists(path)) << c.name;
+        if (c.left) {
+            EXPECT_EQ(c.left, hostwin::FileBytes(path)) << c.name << ": stays as it was";
+        }
         hostwin::ReleaseFile(path);
         EXPECT_EQ(0, hostwin::OpenFileHandles()) << c.name;
     }
+}
+
+TEST_F(LicenceTest, ShownWholeFromAFolderWhoseNameEndsInADoubleByteCharacter)
+{
+    /* U+30BD in code page 932 is 0x83 0x5C: cut after its first byte, the folder's path would name the file
+       "\x83\x5Clicense.txt" beside it. */
+    const std::string folder = "C:\\Setup\\\x83\x5C";
+    hostwin::SetAnsiCodePage(932);
+    hostwin::SetCurrentDirectory(folder);
+    hostwin::FailCall(Call::DeleteFile, 1, ERROR_ACCESS_DENIED); /* keeps the file, to see where it went */
+    Shown shown = Show();
+    EXPECT_TRUE(shown.text == ReadHostFile(CARDWICK_LICENSE_PATH)) << "box holds [" << shown.text.substr(0, 40) << "]";
+    EXPECT_TRUE(hostwin::FileExists(folder + "\\license.txt")) << "written inside the folder";
+    EXPECT_FALSE(hostwin::FileExists("C:\\Setup\\\x83\\license.txt")) << "written beside the folder";
 }
 
 TEST_F(LicenceTest, OnlyYesAndNoEndIt)

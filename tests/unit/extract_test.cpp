@@ -33,6 +33,36 @@ TEST_F(ExtractTest, WorkingFolderPathJoinsWithOneBackslash)
     }
 }
 
+/* Code page 932: 0x83 0x5C is one character (U+30BD), whose second byte is the backslash's. */
+TEST_F(ExtractTest, WorkingFolderPathDropsOnlyABackslashOfItsOwn)
+{
+    struct {
+        const char *name;
+        UINT codePage;
+        const char *folder, *expected;
+    } cases[] = {
+        {"1252 drive root", 1252, "D:\\", "D:\\license.txt"},
+        {"1252 plain folder", 1252, "C:\\Setup", "C:\\Setup\\license.txt"},
+        {"1252 0x83 is a character, 0x5C a backslash", 1252, "C:\\Setup\\\x83\\", "C:\\Setup\\\x83\\license.txt"},
+        {"932 drive root", 932, "D:\\", "D:\\license.txt"},
+        {"932 plain folder with a backslash", 932, "C:\\Setup\\", "C:\\Setup\\license.txt"},
+        {"932 ends in a character whose second byte is 0x5C", 932, "C:\\Setup\\\x83\x5C",
+         "C:\\Setup\\\x83\x5C\\license.txt"},
+        {"932 the same character twice", 932, "C:\\\x83\x5C\x83\x5C", "C:\\\x83\x5C\x83\x5C\\license.txt"},
+        {"932 a real backslash after such a character", 932, "C:\\Setup\\\x83\x5C\\",
+         "C:\\Setup\\\x83\x5C\\license.txt"},
+        /* 0x81 0x81 is one character: the byte before the last one is a lead byte, yet the backslash is real. */
+        {"932 a real backslash after a character whose second byte is a lead byte", 932, "C:\\\x81\x81\\",
+         "C:\\\x81\x81\\license.txt"},
+        {"932 single-byte katakana before a backslash", 932, "C:\\\xB1\\", "C:\\\xB1\\license.txt"},
+    };
+    for (auto &c : cases) {
+        hostwin::SetAnsiCodePage(c.codePage);
+        hostwin::SetCurrentDirectory(c.folder, false);
+        EXPECT_EQ(c.expected, WorkingFolderPath("license.txt")) << c.name;
+    }
+}
+
 TEST_F(ExtractTest, WorkingFolderPathIsEmptyRatherThanCutShort)
 {
     /* 259 characters in all is the most a path may have. */
@@ -61,21 +91,21 @@ TEST_F(ExtractTest, WritesEachResourceExactly)
         {"SIS", IDR_PACKAGE, CARDWICK_ARCHIVE_PATH, 200172},
     };
     for (auto &c : cases) {
-        ExtractResourceToFile(g_hInstance, c.type, c.id, "C:\\Setup\\out.bin");
+        EXPECT_EQ(1, ExtractResourceToFile(g_hInstance, c.type, c.id, "C:\\Setup\\out.bin")) << c.type;
         std::string written = hostwin::FileBytes("C:\\Setup\\out.bin");
         EXPECT_EQ(c.size, written.size()) << c.type;
         EXPECT_TRUE(written == ReadHostFile(c.source)) << c.type << " differs from " << c.source;
         EXPECT_EQ(0, hostwin::OpenFileHandles());
     }
     std::string license = hostwin::FileBytes("C:\\Setup\\out.bin");
-    ExtractResourceToFile(g_hInstance, "LIC", IDR_LICENSE_TEXT, "C:\\Setup\\out.bin");
+    EXPECT_EQ(1, ExtractResourceToFile(g_hInstance, "LIC", IDR_LICENSE_TEXT, "C:\\Setup\\out.bin"));
     license = hostwin::FileBytes("C:\\Setup\\out.bin");
     EXPECT_EQ("\r\n", license.substr(license.size() - 2)) << "a longer old file leaves no tail";
     EXPECT_EQ(std::string::npos, license.find('\0'));
     EXPECT_TRUE(hostwin::DebugOutput().empty());
 }
 
-TEST_F(ExtractTest, FailuresTouchNoFileAndSaySoOnlyForAFailedWrite)
+TEST_F(ExtractTest, FailuresGiveZeroLeaveNoFileOfTheirOwnAndSaySoOnlyForAFailedWrite)
 {
     const char *path = "C:\\Setup\\license.txt";
     struct {
@@ -104,13 +134,24 @@ TEST_F(ExtractTest, FailuresTouchNoFileAndSaySoOnlyForAFailedWrite)
          },
          true, "old", 0},
         {"folder without create rights", "LIC", IDR_LICENSE_TEXT, [] { hostwin::SetNoCreate("C:\\Setup"); }, false, "", 0},
-        {"write fails", "LIC", IDR_LICENSE_TEXT, [] { hostwin::FailCall(Call::WriteFile, 1, ERROR_DISK_FULL); }, true,
+        {"write fails", "LIC", IDR_LICENSE_TEXT, [] { hostwin::FailCall(Call::WriteFile, 1, ERROR_DISK_FULL); }, false,
          "", 1},
+        {"write fails after part of the data", "LIC", IDR_LICENSE_TEXT, [] { hostwin::CutWrite(1, 4096); }, false, "", 1},
+        {"write reports success for part of the data", "LIC", IDR_LICENSE_TEXT, [] { hostwin::CutWrite(1, 4096, true); },
+         false, "", 0},
+        {"write reports success for all but the last byte", "SIS", IDR_PACKAGE,
+         [] { hostwin::CutWrite(1, 200171, true); }, false, "", 0},
+        {"an older writable file, then a cut write", "LIC", IDR_LICENSE_TEXT,
+         [=] {
+             hostwin::PutFile(path, "old");
+             hostwin::CutWrite(1, 10);
+         },
+         false, "", 1},
     };
     for (auto &c : cases) {
         hostwin::Reset();
         c.setUp();
-        ExtractResourceToFile(g_hInstance, c.type, c.id, path);
+        EXPECT_EQ(0, ExtractResourceToFile(g_hInstance, c.type, c.id, path)) << c.name;
         EXPECT_EQ(c.exists, hostwin::FileExists(path)) << c.name;
         if (c.exists) {
             EXPECT_EQ(c.content, hostwin::FileBytes(path)) << c.name;

@@ -55,6 +55,7 @@ TEST_F(HandOffTest, CommandLines)
     struct {
         const char *folder, *command, *expected;
         bool shortNames;
+        UINT codePage = 1252;
     } cases[] = {
         {"C:\\Setup", "install.exe \"%1\"", "install.exe \"C:\\Setup\\CARDWI~1.JAR\"", true},
         {"C:\\Setup", "install.exe", "install.exe C:\\Setup\\CARDWI~1.JAR", true},
@@ -62,9 +63,13 @@ TEST_F(HandOffTest, CommandLines)
         {"C:\\My Downloads\\Cardwick Setup", "install.exe", "install.exe C:\\MYDOWN~1\\CARDWI~1\\CARDWI~1.JAR", true},
         {"C:\\My Downloads", "install.exe", "install.exe \"C:\\My Downloads\\cardwick_ostra.jar\"", false},
         {"D:\\", "install.exe", "install.exe D:\\CARDWI~1.JAR", true},
+        /* Code page 932: 0x83 0x5C is U+30BD, a character whose second byte is the backslash's. */
+        {"C:\\Setup\\\x83\x5C", "install.exe", "install.exe C:\\Setup\\\x83\x5C\\CARDWI~1.JAR", true, 932},
+        {"C:\\\x83\x5C\\", "install.exe", "install.exe C:\\\x83\x5C\\CARDWI~1.JAR", true, 932},
     };
     for (auto &c : cases) {
         hostwin::Reset();
+        hostwin::SetAnsiCodePage(c.codePage);
         hostwin::SetCurrentDirectory(c.folder);
         hostwin::SetShortNames(c.shortNames);
         RegisterInstaller(c.command);
@@ -156,12 +161,34 @@ TEST_F(HandOffTest, NothingToStart)
         const char *name;
         std::function<void()> setUp;
         bool archiveLeft;
+        const char *left = nullptr; /* what an archive that stays holds; nullptr: not looked at */
     } cases[] = {
         {"no .sis association", [] { hostwin::Reset(); }, true},
         {"short path fails", [] { hostwin::FailCall(Call::GetShortPathName, 1, ERROR_ACCESS_DENIED); }, true},
         {"short path needs more than 260 bytes",
          [] { hostwin::FailCall(Call::GetShortPathName, 1, ERROR_SUCCESS, 300); }, true},
         {"archive not written", [] { hostwin::SetNoCreate("C:\\Setup"); }, false},
+        {"an older read-only archive",
+         [] {
+             hostwin::PutFile(kArchive, "PK an older archive");
+             hostwin::SetReadOnly(kArchive);
+         },
+         true, "PK an older archive"},
+        {"an older archive held open elsewhere",
+         [] {
+             hostwin::PutFile(kArchive, "PK held");
+             hostwin::HoldFile(kArchive);
+         },
+         true, "PK held"},
+        {"write fails", [] { hostwin::FailCall(Call::WriteFile, 1, ERROR_DISK_FULL); }, false},
+        {"write fails after 64 KB", [] { hostwin::CutWrite(1, 65536); }, false},
+        {"write reports success for 64 KB", [] { hostwin::CutWrite(1, 65536, true); }, false},
+        {"an older writable archive, then a cut write",
+         [] {
+             hostwin::PutFile(kArchive, "PK an older archive");
+             hostwin::CutWrite(1, 65536);
+         },
+         false},
         {"command line over 780 bytes",
          [] { RegisterInstaller("i.exe %1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1"); },
          true},
@@ -174,6 +201,11 @@ TEST_F(HandOffTest, NothingToStart)
         EXPECT_TRUE(hostwin::Starts().empty()) << c.name;
         EXPECT_TRUE(hostwin::MessageBoxes().empty()) << c.name;
         EXPECT_EQ(c.archiveLeft, hostwin::FileExists(kArchive)) << c.name;
+        if (c.left) {
+            EXPECT_EQ(c.left, hostwin::FileBytes(kArchive)) << c.name << ": stays as it was";
+        }
+        hostwin::ReleaseFile(kArchive);
+        EXPECT_EQ(0, hostwin::OpenFileHandles()) << c.name;
     }
 }
 

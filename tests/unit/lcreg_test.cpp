@@ -170,6 +170,21 @@ TEST_F(InstallRoadTest, YesHandsOffThenRecordsEvenWhenNothingStarted)
          },
          1, 0, false},
         {"no .sis association", [] {}, 0, 0, true},
+        {"an older archive that cannot be replaced",
+         [] {
+             hostwin::RegPutString("HKCR\\.sis", nullptr, "p");
+             hostwin::RegPutString("HKCR\\p\\shell\\open\\command", nullptr, "p.exe \"%1\"");
+             hostwin::PutFile("C:\\Setup\\cardwick_ostra.jar", "PK an older archive");
+             hostwin::SetReadOnly("C:\\Setup\\cardwick_ostra.jar");
+         },
+         0, 0, true},
+        {"an archive cut short",
+         [] {
+             hostwin::RegPutString("HKCR\\.sis", nullptr, "p");
+             hostwin::RegPutString("HKCR\\p\\shell\\open\\command", nullptr, "p.exe \"%1\"");
+             hostwin::CutWrite(2, 65536); /* the licence is the first write */
+         },
+         0, 0, false},
         {"installer that cannot start",
          [] {
              hostwin::RegPutString("HKCR\\.sis", nullptr, "p");
