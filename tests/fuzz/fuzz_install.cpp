@@ -1,9 +1,11 @@
 /* The Install road, InstallPackage, from any working folder up to 302 characters long (with or without
-   blanks, on a volume with or without short names), with a stale archive or none in it, a ".sis"
-   association with any command or none, a scripted phone installer and one injected failure.
-   Input: folder length (2 bytes), name length (1), flags (1: blanks, 2: no short names, 4 and 8: the stale
-   archive, 16: no association), the failure (3), the child (start failure, exit-code count and codes,
-   running queries, failing query), then the open command (to a NUL). */
+   blanks, on a volume with or without short names, under code page 932 with names that end in a
+   double-byte character whose second byte is a backslash), with a stale archive or none in it, a ".sis"
+   association with any command or none, a scripted phone installer, one injected failure and a write
+   cut short. Input: folder length (2 bytes), name length (1), flags (1: blanks, 2: no short names, 4 and
+   8: the stale archive, 16: no association, 32: the archive's write is cut, 64: and reports success,
+   128: code page 932), the bytes stored by the cut write (2, in fours), the failure (3), the child (start
+   failure, exit-code count and codes, running queries, failing query), then the open command (to a NUL). */
 #include "fuzz.h"
 
 #include "install/handoff.h"
@@ -23,18 +25,28 @@ const std::string &Package()
     return bytes;
 }
 
-/* "C:\" and then names of nameLength characters, exactly length characters in all. */
-std::string Folder(size_t length, size_t nameLength, bool blanks)
+/* "C:\" and then names of nameLength characters (the last one shorter, or one longer rather than leave a
+   trailing backslash), exactly length characters in all; with doubleByte each name of two or more ends
+   in the code page 932 character 0x83 0x5C. */
+std::string Folder(size_t length, size_t nameLength, bool blanks, bool doubleByte)
 {
     std::string folder = "C:\\";
-    size_t inName = 0;
-    for (unsigned i = 0; folder.size() < length; i++) {
-        if (inName == nameLength && folder.size() + 1 < length) {
-            folder += '\\';
-            inName = 0;
+    for (unsigned i = 0; folder.size() < length;) {
+        size_t left = length - folder.size();
+        if (folder.size() > 3 && left == 1) {
+            folder += 'z';
+            break;
         }
-        folder += blanks && inName % 5 == 4 ? ' ' : (char)('a' + i % 26);
-        inName++;
+        if (folder.size() > 3) {
+            folder += '\\';
+            left--;
+        }
+        std::string name;
+        for (size_t k = 0; k < nameLength && k < left; k++, i++)
+            name += blanks && k % 5 == 4 ? ' ' : (char)('a' + i % 26);
+        if (doubleByte && name.size() >= 2)
+            name.replace(name.size() - 2, 2, "\x83\x5c");
+        folder += name;
     }
     return folder;
 }
@@ -71,10 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     size_t length = 3 + in.Below(300);
     size_t nameLength = 1 + in.Byte() % 40;
     unsigned flags = in.Byte();
+    DWORD stored = in.Below(65536) * 4;
 
     fuzz::FreshMachine();
     g_hInstance = hostwin::Module();
-    std::string folder = Folder(length, nameLength, flags & 1);
+    if (flags & 128)
+        hostwin::SetAnsiCodePage(932);
+    std::string folder = Folder(length, nameLength, flags & 1, flags & 128);
     hostwin::SetCurrentDirectory(folder);
     hostwin::SetShortNames(!(flags & 2));
     std::string archive = (folder == "C:\\" ? "C:" : folder) + "\\cardwick_ostra.jar";
@@ -91,6 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         PutStaleArchive(archive, flags >> 2 & 3);
     }
     bool failureInjected = fuzz::InjectOneFailure(in);
+    if (flags & 32) {
+        hostwin::CutWrite(1, stored, flags & 64);
+        failureInjected = true;
+    }
     hostwin::ScriptChild(Child(in));
     std::string command = in.Text();
     bool associated = !(flags & 16);

@@ -47,24 +47,43 @@ void Apply(const Machine &machine)
         hostwin::SetEnvironment(machine.variable, machine.value);
 }
 
-/* A class name and a command as any association writes them: strings with their one NUL, that fit. */
-bool WellFormed(const Association &a)
+/* The extension's class and its open command as the registry holds them: read back, since the two
+   associations may name one class, or one may name the other's extension as its class. */
+struct Stored {
+    bool hasClass = false, hasCommand = false;
+    DWORD classType = 0, commandType = 0;
+    std::string classBytes, commandBytes;
+};
+
+Stored Read(const Association &a)
 {
-    std::string name = UpToNul(a.classBytes), command = UpToNul(a.commandBytes);
-    return (a.shape & 3) == 3 && !(a.shape & 4) && a.classType == REG_SZ && a.commandType == REG_SZ &&
-           a.classBytes == name + '\0' && a.commandBytes == command + '\0' && !name.empty() &&
-           name.size() <= 108 && name.find('\\') == std::string::npos && a.commandBytes.size() <= a.capacity;
+    Stored s;
+    s.hasClass = hostwin::RegGet(std::string("HKCR\\") + a.extension, nullptr, &s.classType, &s.classBytes);
+    if (s.hasClass)
+        s.hasCommand = hostwin::RegGet("HKCR\\" + UpToNul(s.classBytes) + "\\shell\\open\\command", nullptr,
+                                       &s.commandType, &s.commandBytes);
+    return s;
+}
+
+/* A class name and a command as any association writes them: strings with their one NUL, that fit. */
+bool WellFormed(const Stored &s, DWORD capacity)
+{
+    std::string name = UpToNul(s.classBytes), command = UpToNul(s.commandBytes);
+    return s.hasCommand && s.classType == REG_SZ && s.commandType == REG_SZ && s.classBytes == name + '\0' &&
+           s.commandBytes == command + '\0' && !name.empty() && name.size() <= 108 &&
+           name.find('\\') == std::string::npos && s.commandBytes.size() <= capacity;
 }
 
 void CheckLookup(const Association &a, bool failureInjected)
 {
+    Stored stored = Read(a);
     std::unique_ptr<char[]> command(new char[a.capacity]);
     std::memset(command.get(), '\x5a', a.capacity);
     int result = FindOpenCommand(a.extension, command.get(), a.capacity);
-    std::string context = std::string(" (") + a.extension + ", class " + fuzz::Shown(a.classBytes) + " of type " +
-                          std::to_string(a.classType) + ", command " + fuzz::Shown(a.commandBytes) + " of type " +
-                          std::to_string(a.commandType) + ", shape " + std::to_string(a.shape) + ", capacity " +
-                          std::to_string(a.capacity) + ")";
+    std::string context = std::string(" (") + a.extension + ", class " + fuzz::Shown(stored.classBytes) +
+                          " of type " + std::to_string(stored.classType) + ", command " +
+                          fuzz::Shown(stored.commandBytes) + " of type " + std::to_string(stored.commandType) +
+                          ", capacity " + std::to_string(a.capacity) + ")";
     fuzz::Require(hostwin::OpenKeys() == 0, "a key was left open" + context);
     if (a.capacity == 0) {
         fuzz::Require(result == 0, "capacity 0 gave a command" + context);
@@ -72,12 +91,12 @@ void CheckLookup(const Association &a, bool failureInjected)
     }
     if (result == 0) {
         fuzz::Require(command[0] == '\0', "a failed lookup left " + fuzz::Shown(std::string(command.get(), 1)) + context);
-        fuzz::Require(failureInjected || !WellFormed(a), "a well-formed association was not found" + context);
+        fuzz::Require(failureInjected || !WellFormed(stored, a.capacity), "a well-formed association was not found" + context);
         return;
     }
     fuzz::Require(fuzz::EndsWithin(command.get(), a.capacity), "the command does not end within its capacity" + context);
-    if (a.commandType == REG_SZ)
-        fuzz::Require(command.get() == UpToNul(a.commandBytes), "got " + fuzz::Shown(command.get()) + context);
+    if (stored.commandType == REG_SZ)
+        fuzz::Require(command.get() == UpToNul(stored.commandBytes), "got " + fuzz::Shown(command.get()) + context);
 }
 
 }
