@@ -20,7 +20,9 @@ const std::string &Package()
 {
     static const std::string bytes = [] {
         std::ifstream in(CARDWICK_ARCHIVE_PATH, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::string read((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        fuzz::Require(!read.empty(), "cannot read the archive " CARDWICK_ARCHIVE_PATH);
+        return read;
     }();
     return bytes;
 }
