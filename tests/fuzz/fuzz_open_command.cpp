@@ -15,7 +15,7 @@
 namespace {
 
 struct Association {
-    const char *extension;
+    const char *extension = nullptr;
     unsigned shape = 0;
     DWORD classType = 0, commandType = 0;
     std::string classBytes, commandBytes;
