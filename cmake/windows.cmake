@@ -47,7 +47,7 @@ add_test(NAME sample_archive_reproducible COMMAND ${CMAKE_SOURCE_DIR}/scripts/ma
 add_test(NAME e2e_prefix COMMAND ${Python3_EXECUTABLE} ${CARDWICK_E2E}/harness.py --boot)
 set_tests_properties(e2e_prefix PROPERTIES FIXTURES_SETUP wine RESOURCE_LOCK wine
                      ENVIRONMENT CARDWICK_BUILD=${CMAKE_BINARY_DIR})
-foreach(module main_menu licence web install)
+foreach(module main_menu licence web install codepage trust)
   add_test(NAME e2e_${module} COMMAND ${Python3_EXECUTABLE} -m unittest -v test_${module}
            WORKING_DIRECTORY ${CARDWICK_E2E})
   set_tests_properties(e2e_${module} PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK wine TIMEOUT 900

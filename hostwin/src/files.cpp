@@ -280,7 +280,10 @@ void ReleaseFile(const std::string &windowsPath)
 
 void SetShortNames(bool enabled) { g_shortNames = enabled; }
 
-void CutWrite(int nth, DWORD stored, bool reportSuccess) { g_cuts.push_back({g_writeCalls + nth, stored, reportSuccess}); }
+void CutWrite(int nth, DWORD stored, bool reportSuccess)
+{
+    g_cuts.push_back({g_writeCalls + nth, stored, reportSuccess});
+}
 
 int OpenFileHandles()
 {

@@ -1,6 +1,5 @@
 """The licence agreement dialog of the real launcher under Wine."""
 import os
-import subprocess
 import unittest
 
 from harness import LICENSE, MAIN_TITLE, RECORD_KEY, WineTest
@@ -55,22 +54,6 @@ class LicenceTest(WineTest):
         self.no_window("Cardwick")
         self.assertTrue(launcher.running())
         self.assertTrue(self.reg_values(RECORD_KEY), "Yes went on to the installation record")
-
-    def test_a_licence_file_that_cannot_be_replaced_is_shown_and_stays(self):
-        path = os.path.join(self.work, "license.txt")
-        with open(path, "wb") as f:
-            f.write(b"An older licence text.\r\n")
-        if subprocess.run(["chattr", "+i", path], capture_output=True).returncode != 0:
-            self.skipTest("this file system cannot make a file immutable")
-        try:
-            self.launch()
-            licence = self.open_licence()
-            self.assertEqual("An older licence text.\r\n", self.control(licence, 1006)["text"])
-            self.keys("Cardwick", "Tab", "Return")
-            self.no_window("Cardwick")
-            self.assertTrue(os.path.exists(path))
-        finally:
-            subprocess.run(["chattr", "-i", path])
 
 
 if __name__ == "__main__":

@@ -1,0 +1,96 @@
+"""Only what this run of the launcher wrote whole is shown as the licence or handed to the phone installer:
+not an older file that it could not replace, nor an archive cut short by a full disk."""
+import os
+import subprocess
+import unittest
+
+from harness import LICENSE, MAIN_TITLE, PREFIX, RECORD_KEY, SCRATCH, TOOLS_WIN, WineTest, host_to_windows, wait_until
+
+INSTALLER = TOOLS_WIN + "\\standin_installer.exe"
+OLD_LICENCE = b"An older licence text.\r\n"
+OLD_ARCHIVE = b"PK\x03\x04 an older archive of 39 bytes.."
+
+
+def run_quietly(*command):
+    return subprocess.run(list(command), capture_output=True, text=True)
+
+
+class TrustTest(WineTest):
+    def setUp(self):
+        work = os.path.join(PREFIX, "drive_c", "cardwick-e2e", self.id().split(".")[-1])
+        self.release(work)  # what a run cut short left behind would keep the folder from being made anew
+        super().setUp()
+        self.log = os.path.join(SCRATCH, self.id().split(".")[-1] + ".installer.log")
+        for path in (self.log, self.log + ".jar"):
+            if os.path.exists(path):
+                os.remove(path)
+        self.associate(".sis", "cardwick.phone", '"%s" "%%1"' % INSTALLER)
+
+    @staticmethod
+    def release(folder):
+        """Unmounts and makes mutable again whatever lies under the folder."""
+        if not os.path.isdir(folder):
+            return
+        for root, dirs, files in os.walk(folder):
+            for name in dirs:
+                if os.path.ismount(os.path.join(root, name)):
+                    run_quietly("umount", os.path.join(root, name))
+            for name in files:
+                run_quietly("chattr", "-i", os.path.join(root, name))
+
+    def installer_env(self):
+        return {"CARDWICK_INSTALLER_LOG": host_to_windows(self.log)}
+
+    def handed_over(self):
+        if not os.path.exists(self.log):
+            return []
+        with open(self.log, "rb") as f:
+            return f.read().decode("latin-1").splitlines()
+
+    def accept(self):
+        """Install, then Yes; gives the licence text box's text as it was shown."""
+        self.keys(MAIN_TITLE, "Return")
+        text = self.control(self.window("Cardwick"), 1006)["text"]
+        self.keys("Cardwick", "Return")
+        self.no_window("Cardwick")
+        # The record follows the hand-off: once it is there, the hand-off is over.
+        self.assertTrue(wait_until("the record", lambda: self.reg_values(RECORD_KEY), 30))
+        return text
+
+    def test_files_that_cannot_be_replaced_are_neither_shown_nor_handed_over(self):
+        planted = {"license.txt": OLD_LICENCE, "cardwick_ostra.jar": OLD_ARCHIVE}
+        for name, content in planted.items():
+            path = os.path.join(self.work, name)
+            with open(path, "wb") as f:
+                f.write(content)
+            refused = run_quietly("chattr", "+i", path)
+            if refused.returncode != 0:
+                self.skipTest("this file system cannot make a file immutable: %s" % refused.stderr.strip())
+            self.addCleanup(run_quietly, "chattr", "-i", path)
+        self.launch(env=self.installer_env())
+        self.assertEqual("", self.accept(), "the older licence is not shown")
+        self.assertEqual([], self.handed_over(), "the older archive is not handed over")
+        self.assertEqual([MAIN_TITLE], [w["text"] for w in self.windows()], "nothing is shown")
+        for name, content in planted.items():
+            with open(os.path.join(self.work, name), "rb") as f:
+                self.assertEqual(content, f.read(), "%s stays as it was" % name)
+
+    def test_on_a_full_disk_the_licence_is_shown_and_the_cut_archive_goes(self):
+        small = os.path.join(self.work, "small")
+        os.makedirs(small)
+        refused = run_quietly("mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", small)
+        if refused.returncode != 0:
+            self.skipTest("a 64 KB file system cannot be mounted here: %s" % refused.stderr.strip())
+        self.addCleanup(run_quietly, "umount", small)  # after tearDown has ended Wine, which holds the folder
+        # Under Wine 8 the write into the full file system reports success with the 64 KB that fitted
+        # (measured): only the count of bytes written tells the archive is cut.
+        self.launch(cwd=small, env=self.installer_env())
+        with open(LICENSE, "rb") as f:
+            self.assertEqual(f.read().decode("ascii"), self.accept(), "the licence fits and is shown whole")
+        self.assertEqual([], self.handed_over(), "the cut archive is not handed over")
+        self.assertEqual([], os.listdir(small), "the cut archive is not left behind")
+        self.assertEqual([MAIN_TITLE], [w["text"] for w in self.windows()], "nothing is shown")
+
+
+if __name__ == "__main__":
+    unittest.main()
