@@ -1,9 +1,13 @@
-# The product code on the Linux host, over hostwin, with sanitizers; and the unit tests.
+# The product code on the Linux host, over hostwin, with sanitizers; the unit tests, or with CARDWICK_FUZZ
+# (the fuzz preset, clang) the product built for libFuzzer's coverage; and the fuzz targets.
+option(CARDWICK_FUZZ "Build the fuzz targets with libFuzzer (clang) instead of the unit tests" OFF)
+if(CARDWICK_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  message(FATAL_ERROR "CARDWICK_FUZZ needs clang's libFuzzer, not ${CMAKE_CXX_COMPILER_ID}: use the fuzz preset")
+endif()
 find_program(CARDWICK_WINDRES NAMES i686-w64-mingw32-windres)
 if(NOT CARDWICK_WINDRES)
   message(FATAL_ERROR "i686-w64-mingw32-windres not found: the host build reads the resources it compiles; scripts/deps installs it")
 endif()
-find_package(GTest REQUIRED)
 include(cmake/resfile.cmake)
 
 set(CARDWICK_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
@@ -23,6 +27,18 @@ add_library(cardwick_desktop STATIC ${CARDWICK_DESKTOP_SOURCES})
 target_include_directories(cardwick_desktop PUBLIC ${CARDWICK_INCLUDES})
 target_link_libraries(cardwick_desktop PUBLIC hostwin)
 target_compile_options(cardwick_desktop PRIVATE ${CARDWICK_WARNINGS} ${CARDWICK_SANITIZE} -fno-exceptions -fno-rtti)
+if(CARDWICK_FUZZ)
+  # Coverage of the product alone guides the fuzzer; hostwin's own branches would only crowd the corpus.
+  target_compile_options(cardwick_desktop PRIVATE -fsanitize=fuzzer-no-link)
+endif()
+
+enable_testing()
+add_subdirectory(tests/fuzz)
+if(CARDWICK_FUZZ)
+  return()
+endif()
+
+find_package(GTest REQUIRED)
 
 file(GLOB CARDWICK_UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
 add_executable(unit_tests ${CARDWICK_UNIT_TESTS})
@@ -32,7 +48,6 @@ target_link_options(unit_tests PRIVATE ${CARDWICK_SANITIZE})
 target_compile_definitions(unit_tests PRIVATE
   CARDWICK_LICENSE_PATH="${CARDWICK_LICENSE_FILE}" CARDWICK_ARCHIVE_PATH="${CARDWICK_ARCHIVE_FILE}")
 
-enable_testing()
 include(GoogleTest)
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
 add_test(NAME hostwin_leaves_no_sandbox

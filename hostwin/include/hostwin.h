@@ -16,8 +16,9 @@ namespace hostwin {
 enum class Call {
     CreateFile, ReadFile, WriteFile, DeleteFile, GetCurrentDirectory, GetShortPathName,
     FindResource, LoadResource, LockResource, ExpandEnvironmentStrings,
-    CreateProcess, GetExitCodeProcess, WaitForSingleObject, MsgWaitForMultipleObjects,
+    CreateProcess, GetExitCodeProcess, WaitForSingleObject,
     RegOpenKeyEx, RegQueryValueEx, RegCreateKeyEx, RegSetValueEx,
+    MsgWaitForMultipleObjects, /* new calls go last: the fuzz seeds name calls by their number */
     Count
 };
 

@@ -77,7 +77,8 @@ bool Injected(Call call, DWORD *result, DWORD *error)
     for (const Pending &pending : g_pending[(int)call]) {
         if (pending.at != count)
             continue;
-        if (call < Call::RegOpenKeyEx) /* registry calls report through their result alone */
+        bool registry = call >= Call::RegOpenKeyEx && call <= Call::RegSetValueEx;
+        if (!registry) /* registry calls report through their result alone */
             t_lastError = pending.error;
         if (result)
             *result = pending.result;

@@ -1,0 +1,153 @@
+/* What the fuzz targets share: reading an input as a few numbers and texts, findings that abort (so that
+   libFuzzer keeps the input), and the command lines the launcher is meant to build. */
+#ifndef CARDWICK_FUZZ_H
+#define CARDWICK_FUZZ_H
+
+#include "hostwin.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
+
+namespace fuzz {
+
+/* Reads the input from the front; past its end every number is 0 and every text empty, so any input
+   decodes and a short one is a plain case. */
+class Input {
+public:
+    Input(const uint8_t *data, size_t size) : data_(data), size_(size) {}
+    unsigned Byte() { return at_ < size_ ? data_[at_++] : 0; }
+    /* 0 to limit - 1, from two bytes. */
+    unsigned Below(unsigned limit) { return (Byte() | Byte() << 8) % limit; }
+    /* A length below maxLength + 1, then that many bytes (fewer at the input's end); may hold NULs. */
+    std::string Bytes(size_t maxLength)
+    {
+        size_t length = Below((unsigned)maxLength + 1);
+        if (length > size_ - at_)
+            length = size_ - at_;
+        std::string bytes((const char *)data_ + at_, length);
+        at_ += length;
+        return bytes;
+    }
+    /* The bytes up to the next NUL (consumed) or the end. */
+    std::string Text()
+    {
+        std::string text;
+        while (at_ < size_ && data_[at_] != 0)
+            text += (char)data_[at_++];
+        if (at_ < size_)
+            at_++;
+        return text;
+    }
+
+private:
+    const uint8_t *data_;
+    size_t size_;
+    size_t at_ = 0;
+};
+
+[[noreturn]] inline void Finding(const std::string &what)
+{
+    std::fprintf(stderr, "finding: %s\n", what.c_str());
+    std::abort();
+}
+
+inline void Require(bool holds, const std::string &what)
+{
+    if (!holds)
+        Finding(what);
+}
+
+/* Shows a text with its unprintable bytes escaped, for a finding's message. */
+inline std::string Shown(const std::string &text)
+{
+    std::string shown = "\"";
+    for (unsigned char c : text) {
+        char escaped[8];
+        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\')
+            shown += (char)c;
+        else {
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            shown += escaped;
+        }
+    }
+    return shown + "\" (" + std::to_string(text.size()) + " bytes)";
+}
+
+/* A fresh machine for each input; hostwin's reports of misuse are findings too. */
+inline void FreshMachine()
+{
+    hostwin::Reset();
+    hostwin::SetFailureReporter([](const std::string &message) { Finding("hostwin: " + message); });
+}
+
+/* The output must end in a NUL within its capacity. */
+inline bool EndsWithin(const char *buffer, size_t capacity) { return std::memchr(buffer, 0, capacity) != nullptr; }
+
+/* The placeholder rules: "%1" to "%9" take their argument (a null entry is absent), "%%" gives "%", "%"
+   before another character gives that character, a last "%" is dropped. */
+inline std::string Expanded(const std::string &commandTemplate, const std::vector<const char *> &arguments,
+                            int *substituted)
+{
+    std::string out;
+    *substituted = 0;
+    for (size_t i = 0; i < commandTemplate.size(); i++) {
+        char c = commandTemplate[i];
+        if (c != '%') {
+            out += c;
+        } else if (i + 1 < commandTemplate.size()) {
+            char next = commandTemplate[++i];
+            if (next < '1' || next > '9') {
+                out += next;
+            } else if ((size_t)(next - '1') < arguments.size() && arguments[next - '1'] != nullptr) {
+                out += arguments[next - '1'];
+                *substituted = 1;
+            }
+        }
+    }
+    return out;
+}
+
+/* The append rule: an argument that no placeholder took goes after a blank, in quotes when it holds a
+   blank or a tab (it would reach the program split in pieces otherwise). */
+inline std::string CommandLine(const std::string &openCommand, const std::string &argument)
+{
+    int substituted;
+    std::string line = Expanded(openCommand, {argument.c_str()}, &substituted);
+    if (substituted)
+        return line;
+    bool quoted = argument.find_first_of(" \t") != std::string::npos;
+    return line + (quoted ? " \"" + argument + "\"" : " " + argument);
+}
+
+/* Windows error codes that a failing call may report. */
+inline DWORD AnError(unsigned pick)
+{
+    const DWORD errors[] = {ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_MORE_DATA, ERROR_INVALID_HANDLE,
+                            ERROR_SHARING_VIOLATION, ERROR_DISK_FULL, ERROR_NOT_ENOUGH_MEMORY};
+    return errors[pick % (sizeof errors / sizeof errors[0])];
+}
+
+/* One injected failure from three bytes: which call (none when the byte's low five bits name no call),
+   at which of its next four calls, with which error; the length-reporting calls may instead answer that
+   their buffer is too small. Returns false when none was injected. */
+inline bool InjectOneFailure(Input &in)
+{
+    unsigned call = in.Byte() % 32;
+    unsigned nth = 1 + in.Byte() % 4;
+    unsigned how = in.Byte();
+    if (call >= (unsigned)hostwin::Call::Count)
+        return false;
+    DWORD result = (how & 0x80) ? MAX_PATH + 1 + (how & 0x7f) : 0;
+    hostwin::FailCall((hostwin::Call)call, (int)nth, AnError(how), result);
+    return true;
+}
+
+}
+
+#endif

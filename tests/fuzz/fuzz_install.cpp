@@ -1,0 +1,162 @@
+/* The Install road, InstallPackage, from any working folder up to 302 characters long (with or without
+   blanks, on a volume with or without short names, under code page 932 with names that end in a
+   double-byte character whose second byte is a backslash), with a stale archive or none in it, a ".sis"
+   association with any command or none, a scripted phone installer, one injected failure and a write
+   cut short. Input: folder length (2 bytes), name length (1), flags (1: blanks, 2: no short names, 4 and
+   8: the stale archive, 16: no association, 32: the archive's write is cut, 64: and reports success,
+   128: code page 932), the bytes stored by the cut write (2, in fours), the failure (3), the child (start
+   failure, exit-code count and codes, running queries, failing query), then the open command (to a NUL). */
+#include "fuzz.h"
+
+#include "install/handoff.h"
+#include "setup/setup.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+const std::string &Package()
+{
+    static const std::string bytes = [] {
+        std::ifstream in(CARDWICK_ARCHIVE_PATH, std::ios::binary);
+        std::string read((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        fuzz::Require(!read.empty(), "cannot read the archive " CARDWICK_ARCHIVE_PATH);
+        return read;
+    }();
+    return bytes;
+}
+
+/* "C:\" and then names of nameLength characters (the last one shorter, or one longer rather than leave a
+   trailing backslash), exactly length characters in all; with doubleByte each name of two or more ends
+   in the code page 932 character 0x83 0x5C. */
+std::string Folder(size_t length, size_t nameLength, bool blanks, bool doubleByte)
+{
+    std::string folder = "C:\\";
+    for (unsigned i = 0; folder.size() < length;) {
+        size_t left = length - folder.size();
+        if (folder.size() > 3 && left == 1) {
+            folder += 'z';
+            break;
+        }
+        if (folder.size() > 3) {
+            folder += '\\';
+            left--;
+        }
+        std::string name;
+        for (size_t k = 0; k < nameLength && k < left; k++, i++)
+            name += blanks && k % 5 == 4 ? ' ' : (char)('a' + i % 26);
+        if (doubleByte && name.size() >= 2)
+            name.replace(name.size() - 2, 2, "\x83\x5c");
+        folder += name;
+    }
+    return folder;
+}
+
+hostwin::ChildScript Child(fuzz::Input &in)
+{
+    const DWORD codes[] = {0, STILL_ACTIVE, 1, 0xc0000005};
+    hostwin::ChildScript script;
+    script.startError = in.Byte() % 4 == 3 ? ERROR_FILE_NOT_FOUND : 0;
+    script.exitCodes.clear();
+    for (unsigned n = 1 + in.Byte() % 6; n > 0; n--)
+        script.exitCodes.push_back(codes[in.Byte() % 4]);
+    script.runningQueries = (int)(in.Byte() % 8) - 1;
+    script.failQueryAt = (int)(in.Byte() % 6);
+    return script;
+}
+
+/* The archive as a run that was cut or failed would leave it. */
+void PutStaleArchive(const std::string &path, unsigned kind)
+{
+    if (kind == 1)
+        hostwin::PutFile(path, "");
+    else if (kind == 2)
+        hostwin::PutFile(path, Package().substr(0, Package().size() / 2));
+    else if (kind == 3)
+        hostwin::PutFile(path, "PK\x03\x04 not this archive");
+}
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzz::Input in(data, size);
+    size_t length = 3 + in.Below(300);
+    size_t nameLength = 1 + in.Byte() % 40;
+    unsigned flags = in.Byte();
+    DWORD stored = in.Below(65536) * 4;
+
+    fuzz::FreshMachine();
+    g_hInstance = hostwin::Module();
+    if (flags & 128)
+        hostwin::SetAnsiCodePage(932);
+    std::string folder = Folder(length, nameLength, flags & 1, flags & 128);
+    hostwin::SetCurrentDirectory(folder);
+    hostwin::SetShortNames(!(flags & 2));
+    std::string archive = (folder == "C:\\" ? "C:" : folder) + "\\cardwick_ostra.jar";
+    bool archiveFits = archive.size() < MAX_PATH;
+    std::string shortArchive;
+    if (archiveFits) {
+        /* The archive's short path, taken before any failure is armed. */
+        hostwin::PutFile(archive, "");
+        char shortPath[1024];
+        DWORD got = GetShortPathNameA(archive.c_str(), shortPath, sizeof shortPath);
+        fuzz::Require(got > 0 && got < sizeof shortPath, "no short path for " + archive);
+        shortArchive = shortPath;
+        DeleteFileA(archive.c_str());
+        PutStaleArchive(archive, flags >> 2 & 3);
+    }
+    bool failureInjected = fuzz::InjectOneFailure(in);
+    if (flags & 32) {
+        hostwin::CutWrite(1, stored, flags & 64);
+        failureInjected = true;
+    }
+    hostwin::ScriptChild(Child(in));
+    std::string command = in.Text();
+    bool associated = !(flags & 16);
+    if (associated) {
+        hostwin::RegPutString("HKCR\\.sis", nullptr, "PhoneSuite.sis");
+        hostwin::RegPutString("HKCR\\PhoneSuite.sis\\shell\\open\\command", nullptr, command);
+    }
+    std::string expected = fuzz::CommandLine(command, shortArchive);
+    std::string context = " (folder of " + std::to_string(folder.size()) + " characters, flags " +
+                          std::to_string(flags) + ", command " + fuzz::Shown(command) + ")";
+
+    hostwin::SetStartHook([&] {
+        std::string handed = hostwin::FileBytes(archive);
+        fuzz::Require(handed == Package(), "the phone installer got an archive of " + std::to_string(handed.size()) +
+                                               " bytes that is not the SIS resource" + context);
+        fuzz::Require(hostwin::OpenFileHandles() == 0, "the archive is still open when the installer starts" + context);
+    });
+    InstallPackage();
+
+    const std::vector<hostwin::StartRecord> &starts = hostwin::Starts();
+    fuzz::Require(hostwin::OpenFileHandles() == 0, "a file was left open" + context);
+    fuzz::Require(hostwin::OpenKeys() == 0, "a key was left open" + context);
+    fuzz::Require(starts.size() <= 1, std::to_string(starts.size()) + " starts" + context);
+    bool fits = archiveFits && shortArchive.size() < MAX_PATH && expected.size() < INSTALLER_COMMAND_CAPACITY;
+    if (starts.empty()) {
+        fuzz::Require(failureInjected || !associated || !fits, "nothing was started, expected " +
+                                                                  fuzz::Shown(expected) + context);
+        fuzz::Require(hostwin::MessageBoxes().empty(), "a message without a start" + context);
+        return 0;
+    }
+    const hostwin::StartRecord &start = starts[0];
+    fuzz::Require(associated && fits, "started " + fuzz::Shown(start.commandLine) + " with no command line that fits" + context);
+    fuzz::Require(start.commandLine == expected,
+                  "started " + fuzz::Shown(start.commandLine) + ", expected " + fuzz::Shown(expected) + context);
+    if (start.process == nullptr) {
+        const std::vector<hostwin::MessageBoxCall> &boxes = hostwin::MessageBoxes();
+        fuzz::Require(boxes.size() == 1 && boxes[0].text == "Could not start " + expected,
+                      "a failed start did not show the one message naming its command line" + context);
+        return 0;
+    }
+    fuzz::Require(hostwin::MessageBoxes().empty(), "a message after a good start" + context);
+    fuzz::Require(!hostwin::IsHandleOpen(start.process) && !hostwin::IsHandleOpen(start.thread),
+                  "the installer's handles were left open" + context);
+    /* A first exit-code query that answered means the end was waited for: the archive goes. */
+    bool endSeen = !failureInjected && hostwin::ExitCodeQueries(start.process) > 1;
+    fuzz::Require(!endSeen || !hostwin::FileExists(archive), "the archive stays after the installer ended" + context);
+    return 0;
+}
