@@ -1,7 +1,5 @@
 """The Install road of the real launcher under Wine: licence, hand-off, wait, record."""
-import math
 import os
-import time
 import unittest
 
 from harness import ARCHIVE, MAIN_TITLE, RECORD_KEY, SCRATCH, TOOLS_WIN, WineTest, host_to_windows, wait_until
@@ -14,7 +12,9 @@ RECORD = {
 }
 
 
-class InstallTest(WineTest):
+class InstallCase(WineTest):
+    """What the Install tests share: the stand-in installer's log, and the walk through the licence."""
+
     def setUp(self):
         super().setUp()
         self.log = os.path.join(SCRATCH, self.id().split(".")[-1] + ".installer.log")
@@ -47,6 +47,8 @@ class InstallTest(WineTest):
     def archive_in(self, folder):
         return os.path.join(folder, "cardwick_ostra.jar")
 
+
+class InstallTest(InstallCase):
     def test_the_installer_gets_the_archive_and_the_archive_goes_when_it_ends(self):
         folder = os.path.join(self.work, "Long Folder Name", "Cardwick Setup")
         os.makedirs(folder)
@@ -71,41 +73,6 @@ class InstallTest(WineTest):
         sleeps = [line for line in launcher.debug_lines() if "Sleeping for a second" in line]
         self.assertEqual(3, len(sleeps), launcher.debug_lines())
         self.assertEqual('"Sleeping for a second.....\\n"', sleeps[0])
-
-    def test_an_installer_that_broadcasts_is_answered_and_waited_for(self):
-        self.associate(".sis", "cardwick.phone", '"%s" "%%1"' % INSTALLER)
-        env = self.installer_env(ms=1000)
-        env["CARDWICK_INSTALLER_BROADCAST"] = "1"
-        launcher = self.launch(env=env)
-        self.install()
-        wait_until("the stand-in installer to broadcast", lambda: self.field("broadcast_sent"), 30)
-        # SendMessageA has no timeout of its own: a launcher that takes no sent messages would hang it for good.
-        wait_until("the broadcast to return (every top-level window answered)",
-                   lambda: self.field("broadcast_returned"), 15)
-        wait_until("the installer to end", lambda: self.field("done"), 15)
-        wait_until("the archive to go", lambda: not os.path.exists(self.archive_in(self.work)), 10)
-        self.assertEqual(RECORD, wait_until("the record", lambda: self.reg_values(RECORD_KEY)))
-        self.window(MAIN_TITLE)
-        # Polled at once and then once a second while the installer lived, a little longer than it ran.
-        ran = (int(self.field("ended")) - int(self.field("started"))) / 1000.0
-        sleeps = [line for line in launcher.debug_lines() if "Sleeping for a second" in line]
-        self.assertTrue(math.floor(ran) + 1 <= len(sleeps) <= math.ceil(ran) + 1,
-                        "%d debug lines for an installer that ran %.2f s: %r" % (len(sleeps), ran, sleeps))
-
-    def test_a_key_pressed_during_the_wait_is_taken_after_it(self):
-        self.associate(".sis", "cardwick.phone", '"%s" "%%1"' % INSTALLER)
-        self.launch(env=self.installer_env(ms=3000))
-        self.install()
-        wait_until("the stand-in installer to start", lambda: self.field("started"), 30)
-        self.keys(MAIN_TITLE, "Return")  # Install has the focus again
-        time.sleep(1)
-        self.assertIsNone(self.field("done"), "the installer still runs")
-        self.assertNotIn("Cardwick", [w["text"] for w in self.windows()], "no Install runs inside the wait")
-        wait_until("the installer to end", lambda: self.field("done"), 15)
-        self.window("Cardwick")  # then the menu takes the key: the licence once more
-        self.keys("Cardwick", "Tab", "Return")
-        self.no_window("Cardwick")
-        self.assertEqual(1, len([k for k, _ in self.entries() if k == "started"]))
 
     def test_without_a_placeholder_the_short_path_is_appended(self):
         self.associate(".sis", "cardwick.phone", '"%s" /install' % INSTALLER)
