@@ -159,14 +159,6 @@ Object *Use(const char *call, HANDLE handle, Kind kind)
     return nullptr;
 }
 
-Object *Lookup(HANDLE handle, Kind kind)
-{
-    for (auto &object : g_objects)
-        if (object.get() == handle && object->kind == kind && object->open)
-            return object.get();
-    return nullptr;
-}
-
 bool IsHandleOpen(HANDLE handle)
 {
     for (auto &object : g_objects)

@@ -20,8 +20,6 @@ struct Object {
     virtual void Close() {}
 };
 
-/* A registered handle of the given kind, or null. */
-Object *Lookup(HANDLE handle, Kind kind);
 HANDLE Register(std::unique_ptr<Object> object);
 /* The open handle of that kind; otherwise null with ERROR_INVALID_HANDLE, and the misuse reported as a
    failure of the test that names `call`: a product path that goes on with a handle it never got stays
