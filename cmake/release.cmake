@@ -5,7 +5,6 @@ set(CARDWICK_SIGN_PKCS12 "" CACHE FILEPATH "PKCS#12 file with the code-signing k
 set(CARDWICK_SIGN_PASSWORD_FILE "" CACHE FILEPATH "File whose first line is the password of CARDWICK_SIGN_PKCS12")
 set(CARDWICK_SIGN_TIMESTAMP_URL "" CACHE STRING "RFC 3161 time-stamp server; empty: none, and the signed exe is reproducible")
 
-
 add_custom_command(TARGET cardwick_setup POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E echo "SHA-256 of the exe as linked:"
   COMMAND ${CMAKE_COMMAND} -E sha256sum $<TARGET_FILE:cardwick_setup>

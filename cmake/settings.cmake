@@ -12,7 +12,7 @@ if(CARDWICK_MANIFEST)
 else()
   unset(CARDWICK_MANIFEST_FILE)
 endif()
-# Off: as above. On: a version resource (VERSIONINFO 1) with the product's name, version and maker.
+# On (the release preset): version information too, for Explorer, publisher rules and virus scanners.
 option(CARDWICK_VERSION_INFO "Embed version information (VERSIONINFO 1): product, version, maker, copyright" OFF)
 
 set(CARDWICK_VERSION "5.00")
