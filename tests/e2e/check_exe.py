@@ -227,6 +227,7 @@ def check_version_info(expect, body, dialog_texts_by_id):
     strings = {}
     for name, value, text, _ in tables.get("040904E4", []):
         strings[name] = value.decode("utf-16-le") if text else value
+        print("version information: %s = %r" % (name, strings[name].rstrip("\0") if text else value))
     # The stored length counts the NUL: every value is its text and one NUL.
     expect("version strings", strings, {name: value + "\0" for name, value in VERSION_STRINGS.items()})
     product_version = strings.get("ProductVersion", "").rstrip("\0").split(".")
