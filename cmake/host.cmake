@@ -45,8 +45,10 @@ add_executable(unit_tests ${CARDWICK_UNIT_TESTS})
 target_link_libraries(unit_tests PRIVATE cardwick_desktop GTest::gtest GTest::gtest_main)
 target_compile_options(unit_tests PRIVATE ${CARDWICK_WARNINGS} ${CARDWICK_SANITIZE})
 target_link_options(unit_tests PRIVATE ${CARDWICK_SANITIZE})
+# The payload that the tests expect is this build's; buildcfg.h says which other resources it holds.
 target_compile_definitions(unit_tests PRIVATE
-  CARDWICK_LICENSE_PATH="${CARDWICK_LICENSE_FILE}" CARDWICK_ARCHIVE_PATH="${CARDWICK_ARCHIVE_FILE}")
+  CARDWICK_LICENSE_PATH="${CARDWICK_LICENSE_FILE}" CARDWICK_ARCHIVE_PATH="${CARDWICK_ARCHIVE_FILE}"
+  CARDWICK_LICENSE_SIZE=${CARDWICK_LICENSE_SIZE}u CARDWICK_ARCHIVE_SIZE=${CARDWICK_ARCHIVE_SIZE}u)
 
 include(GoogleTest)
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)

@@ -1,15 +1,9 @@
-# Release settings of the Windows build: Authenticode signing with Debian's osslsigncode, and the rebuild
-# of the resources when the manifest (CARDWICK_MANIFEST, in settings.cmake) changes. Signing is off unless
-# set, and the image that it covers is the same with it or without it.
+# Signing of the Windows build: Authenticode with Debian's osslsigncode. It is off unless set, and the image
+# that it covers is the same with it or without it. The release preset adds the manifest and the version
+# information (settings.cmake) to it.
 set(CARDWICK_SIGN_PKCS12 "" CACHE FILEPATH "PKCS#12 file with the code-signing key and its certificate chain; empty: unsigned")
 set(CARDWICK_SIGN_PASSWORD_FILE "" CACHE FILEPATH "File whose first line is the password of CARDWICK_SIGN_PKCS12")
 set(CARDWICK_SIGN_TIMESTAMP_URL "" CACHE STRING "RFC 3161 time-stamp server; empty: none, and the signed exe is reproducible")
-
-set(CARDWICK_MANIFEST_CHECK)  # what exe_shape adds to check_exe.py's arguments
-if(CARDWICK_MANIFEST)
-  set_property(SOURCE ${CARDWICK_RC} APPEND PROPERTY OBJECT_DEPENDS ${CARDWICK_MANIFEST_FILE})
-  set(CARDWICK_MANIFEST_CHECK --manifest)
-endif()
 
 add_custom_command(TARGET cardwick_setup POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E echo "SHA-256 of the exe as linked:"
@@ -53,5 +47,9 @@ if(CARDWICK_SIGN_PKCS12 OR CARDWICK_SIGN_PASSWORD_FILE OR CARDWICK_SIGN_TIMESTAM
             -P ${CMAKE_SOURCE_DIR}/cmake/sign.cmake
     BYPRODUCTS ${CARDWICK_EXE}
     DEPENDS cardwick_setup
+    VERBATIM)
+else()
+  add_custom_command(TARGET cardwick_setup POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E echo "Not signed: CARDWICK_SIGN_PKCS12 and CARDWICK_SIGN_PASSWORD_FILE sign the exe"
     VERBATIM)
 endif()

@@ -4,7 +4,6 @@ set(CARDWICK_RES ${CMAKE_BINARY_DIR}/setup.res)
 add_custom_command(OUTPUT ${CARDWICK_RES}
   COMMAND ${CARDWICK_WINDRES} -O res -DRC_INVOKED -I ${CMAKE_SOURCE_DIR}/desktop -I ${CMAKE_BINARY_DIR}/generated
           ${CARDWICK_RC} -o ${CARDWICK_RES}
-  DEPENDS ${CARDWICK_RC} ${CARDWICK_LICENSE_FILE} ${CARDWICK_ARCHIVE_FILE} ${CMAKE_SOURCE_DIR}/desktop/setup/setup.h
-          ${CMAKE_BINARY_DIR}/generated/buildcfg.h ${CARDWICK_MANIFEST_FILE}
+  DEPENDS ${CARDWICK_RC_INPUTS}
   VERBATIM)
 add_custom_target(cardwick_res ALL DEPENDS ${CARDWICK_RES})

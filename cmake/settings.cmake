@@ -12,6 +12,8 @@ if(CARDWICK_MANIFEST)
 else()
   unset(CARDWICK_MANIFEST_FILE)
 endif()
+# On (the release preset): version information too, for Explorer, publisher rules and virus scanners.
+option(CARDWICK_VERSION_INFO "Embed version information (VERSIONINFO 1): product, version, maker, copyright" OFF)
 
 set(CARDWICK_VERSION "5.00")
 set(CARDWICK_DOC_URL "http://${CARDWICK_WEB_HOST}/onlinedoc.asp?version=${CARDWICK_VERSION}&edition=p900_ostra")
@@ -50,5 +52,9 @@ cardwick_check_license("${CARDWICK_LICENSE_FILE}")
 if(NOT EXISTS "${CARDWICK_ARCHIVE_FILE}")
   message(FATAL_ERROR "CARDWICK_ARCHIVE_FILE: ${CARDWICK_ARCHIVE_FILE} does not exist")
 endif()
+# An edit of either file configures again: the licence is checked anew, and the host tests expect its size.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CARDWICK_LICENSE_FILE}" "${CARDWICK_ARCHIVE_FILE}")
+file(SIZE "${CARDWICK_LICENSE_FILE}" CARDWICK_LICENSE_SIZE)
+file(SIZE "${CARDWICK_ARCHIVE_FILE}" CARDWICK_ARCHIVE_SIZE)
 
 configure_file(${CMAKE_SOURCE_DIR}/cmake/buildcfg.h.in ${CMAKE_BINARY_DIR}/generated/buildcfg.h @ONLY)

@@ -9,8 +9,7 @@ add_executable(cardwick_setup WIN32
   ${CARDWICK_RC}
 )
 target_include_directories(cardwick_setup PRIVATE ${CARDWICK_INCLUDES})
-set_source_files_properties(${CARDWICK_RC} PROPERTIES
-  OBJECT_DEPENDS "${CARDWICK_LICENSE_FILE};${CARDWICK_ARCHIVE_FILE};${CMAKE_SOURCE_DIR}/desktop/setup/setup.h")
+set_source_files_properties(${CARDWICK_RC} PROPERTIES OBJECT_DEPENDS "${CARDWICK_RC_INPUTS}")
 # -mpreferred-stack-boundary=2: the 4-byte stack alignment that Win32 promises is all this code needs; GCC's
 # 16 cost an adjustment of the stack around most calls (300 bytes of code).
 target_compile_options(cardwick_setup PRIVATE
@@ -61,12 +60,26 @@ include(cmake/resfile.cmake)
 enable_testing()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(CARDWICK_E2E ${CMAKE_SOURCE_DIR}/tests/e2e)
+# This tree's settings, for the tests that build the launcher again, and what check_exe.py expects of them.
+set(CARDWICK_SETTINGS -DCARDWICK_WEB_HOST=${CARDWICK_WEB_HOST} -DCARDWICK_LICENSE_FILE=${CARDWICK_LICENSE_FILE}
+    -DCARDWICK_ARCHIVE_FILE=${CARDWICK_ARCHIVE_FILE} -DCARDWICK_MANIFEST=${CARDWICK_MANIFEST}
+    -DCARDWICK_VERSION_INFO=${CARDWICK_VERSION_INFO})
+set(CARDWICK_SHAPE --host ${CARDWICK_WEB_HOST})
+if(CARDWICK_MANIFEST)
+  list(APPEND CARDWICK_SHAPE --manifest)
+endif()
+if(CARDWICK_VERSION_INFO)
+  list(APPEND CARDWICK_SHAPE --version-info)
+endif()
 add_test(NAME exe_shape COMMAND ${Python3_EXECUTABLE} ${CARDWICK_E2E}/check_exe.py $<TARGET_FILE:cardwick_setup>
          ${CARDWICK_LICENSE_FILE} ${CARDWICK_ARCHIVE_FILE} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${CARDWICK_RES}
-         ${CARDWICK_MANIFEST_CHECK})
+         ${CARDWICK_SHAPE})
 add_test(NAME exe_reproducible COMMAND ${CARDWICK_E2E}/check_reproducible.sh ${CMAKE_SOURCE_DIR}
-         $<TARGET_FILE:cardwick_setup>)
+         $<TARGET_FILE:cardwick_setup> ${CARDWICK_SETTINGS})
 add_test(NAME settings_refused COMMAND ${CARDWICK_E2E}/check_settings.sh ${CMAKE_SOURCE_DIR})
+add_test(NAME settings_rebuild COMMAND ${CARDWICK_E2E}/check_rebuild.sh ${CMAKE_SOURCE_DIR}
+         ${CMAKE_BINARY_DIR}/settings_rebuild ${CARDWICK_SETTINGS})
+set_tests_properties(settings_rebuild PROPERTIES TIMEOUT 600)
 add_test(NAME sample_archive_reproducible COMMAND ${CMAKE_SOURCE_DIR}/scripts/make-sample-archive --check)
 
 # The prefix is booted once; then the modules run side by side, each in its own copy of it

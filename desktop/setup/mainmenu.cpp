@@ -10,7 +10,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     g_hInstance = instance;
     DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_MAIN), NULL, MainDlgProc, 0);
-    return 0;
+    return 0; /* also when the menu could not be made (-1): the exit code is always 0 */
 }
 
 void OnInstall(HWND mainMenu)
@@ -35,7 +35,7 @@ static INT_PTR OnMainCommand(HWND mainMenu, WORD id)
         OpenWebPage(CARDWICK_SUPPORT_URL);
         return TRUE;
     case IDC_EXIT:
-        EndDialog(mainMenu, 6);
+        EndDialog(mainMenu, 6); /* the menu's own result: WinMain drops it, so it never reaches the exit code */
         return TRUE;
     }
     return FALSE; /* IDCANCEL too: Escape and close requests leave the menu open */

@@ -1,4 +1,4 @@
-/* Resource and control ids, shared by the resource script and the setup code. */
+/* Resource and control ids and the product's names, shared by the resource script and the code. */
 #ifndef CARDWICK_SETUP_H
 #define CARDWICK_SETUP_H
 
@@ -16,9 +16,16 @@
 #define IDR_LICENSE_TEXT 1007
 #define IDR_PACKAGE 1011
 
+/* Names and texts that the dialogs, the installation record and the version resource share. */
 #define CARDWICK_PRODUCT "Cardwick"
 #define CARDWICK_EDITION "Ostra Trial"
-#define CARDWICK_MAIN_TITLE "Cardwick - Ostra Trial Version"
+#define CARDWICK_MAIN_TITLE CARDWICK_PRODUCT " - " CARDWICK_EDITION " Version"
+#define CARDWICK_PRODUCT_NAME CARDWICK_PRODUCT " Ostra Edition"
+#define CARDWICK_COMPANY "Cardwick Mobile Software Ltd."
+#define CARDWICK_COPYRIGHT "Copyright (C) 2004-2026 " CARDWICK_COMPANY " All rights reserved."
+/* The record's version, and the same four numbers as a version resource counts them (check_exe.py compares). */
+#define CARDWICK_RECORD_VERSION "5.00.78.1"
+#define CARDWICK_VERSION_NUMBERS 5, 0, 78, 1
 
 #ifndef RC_INVOKED
 #include <windows.h>

@@ -2,9 +2,13 @@
 USER32 and ADVAPI32 only, exactly its four resources in language 1033, no time stamp and no path of
 the build machine; every resource the same bytes as in the .res that the host tests read; the load-time
 protections and a relocation table that parses, with Debian's pesec's verdict beside.
-With --manifest (a build with CARDWICK_MANIFEST on), a fifth resource: the application manifest.
-Usage: check_exe.py EXE LICENCE ARCHIVE SOURCE_DIR BUILD_DIR RES [--manifest]"""
+With --host HOST, every web address and every dialog text that names the site names HOST. With --manifest
+(a build with CARDWICK_MANIFEST on), one more resource: the application manifest. With --version-info
+(CARDWICK_VERSION_INFO on), one more: the version information, read back and checked value by value.
+Usage: check_exe.py EXE LICENCE ARCHIVE SOURCE_DIR BUILD_DIR RES [--host HOST] [--manifest] [--version-info]"""
+import argparse
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -23,6 +27,21 @@ MANIFEST_ELEMENTS = sorted("{%s}%s" % pair for pair in [
     (ASM_V1, "assembly"), (ASM_V3, "trustInfo"), (ASM_V3, "security"), (ASM_V3, "requestedPrivileges"),
     (ASM_V3, "requestedExecutionLevel"), (COMPAT, "compatibility"), (COMPAT, "application")]
     + [(COMPAT, "supportedOS")] * len(SUPPORTED_OS))
+
+# The version information that a release carries: the product's names as the dialogs show them, the
+# record's version, US English in code page 1252.
+VERSION = "5.00.78.1"
+VERSION_STRINGS = {
+    "CompanyName": "Cardwick Mobile Software Ltd.",
+    "FileDescription": "Cardwick Ostra Edition Setup",
+    "FileVersion": VERSION,
+    "InternalName": "cardwick_setup",
+    "LegalCopyright": "Copyright (C) 2004-2026 Cardwick Mobile Software Ltd. All rights reserved.",
+    "OriginalFilename": "cardwick_setup.exe",
+    "ProductName": "Cardwick Ostra Edition",
+    "ProductVersion": VERSION}
+VS_FIXED = dict(signature=0xFEEF04BD, struct_version=0x10000, file_version=(5, 0, 78, 1),
+                product_version=(5, 0, 78, 1), flags_mask=0x3F, flags=0, os=0x4, type=0x1, subtype=0, date=(0, 0))
 
 DYNAMIC_BASE, NX_COMPAT, NO_SEH, TERMINAL_SERVER_AWARE = 0x0040, 0x0100, 0x0400, 0x8000
 RELOCS_STRIPPED = 0x0001
@@ -146,6 +165,96 @@ def res_entries(data):
     return entries
 
 
+def utf16z(data, at):
+    """The NUL-terminated UTF-16 text at offset at, and the offset after its NUL."""
+    end = at
+    while data[end:end + 2] != b"\0\0":
+        end += 2
+    return data[at:end].decode("utf-16-le"), end + 2
+
+
+def dialog_texts(body):
+    """The control texts of a DIALOG (not DIALOGEX) template, in template order; an ordinal text as None."""
+    def sz_or_ordinal(at):
+        if body[at:at + 2] == b"\xff\xff":
+            return None, at + 4
+        return utf16z(body, at)
+
+    style, _, count = struct.unpack_from("<IIH", body, 0)
+    at = 18
+    for _ in range(3):  # menu, class, title
+        _, at = sz_or_ordinal(at)
+    if style & 0x40:  # DS_SETFONT: point size and face name
+        _, at = utf16z(body, at + 2)
+    texts = []
+    for _ in range(count):
+        at = (at + 3) & ~3
+        _, at = sz_or_ordinal(at + 18)  # style, extended style, x, y, cx, cy, id; then the class
+        text, at = sz_or_ordinal(at)
+        texts.append(text)
+        at += 2 + struct.unpack_from("<H", body, at)[0]
+    return texts
+
+
+def version_nodes(data, at=0):
+    """One node of a version resource and its children: (key, value bytes, text flag, [children])."""
+    length, value_length, text = struct.unpack_from("<HHH", data, at)
+    key, value_at = utf16z(data, at + 6)
+    value_at = (value_at + 3) & ~3
+    size = value_length * 2 if text else value_length
+    children, child = [], (value_at + size + 3) & ~3
+    while child < at + length:
+        node, child_length = version_nodes(data, child)
+        children.append(node)
+        child = (child + child_length + 3) & ~3
+    return (key, data[value_at:value_at + size], text, children), length
+
+
+def check_version_info(expect, body, dialog_texts_by_id):
+    (key, fixed, _, children), length = version_nodes(body)
+    expect("version resource root", (key, length), ("VS_VERSION_INFO", len(body)))
+    fields = struct.unpack_from("<13I", fixed.ljust(52, b"\0"))
+    expect("VS_FIXEDFILEINFO", dict(
+        signature=fields[0], struct_version=fields[1],
+        file_version=(fields[2] >> 16, fields[2] & 0xFFFF, fields[3] >> 16, fields[3] & 0xFFFF),
+        product_version=(fields[4] >> 16, fields[4] & 0xFFFF, fields[5] >> 16, fields[5] & 0xFFFF),
+        flags_mask=fields[6], flags=fields[7], os=fields[8], type=fields[9], subtype=fields[10],
+        date=(fields[11], fields[12])), VS_FIXED)
+    blocks = {name: grandchildren for name, _, _, grandchildren in children}
+    expect("version blocks", sorted(blocks), ["StringFileInfo", "VarFileInfo"])
+    tables = {name: strings for name, _, _, strings in blocks.get("StringFileInfo", [])}
+    expect("string tables", sorted(tables), ["040904E4"])
+    strings = {}
+    for name, value, text, _ in tables.get("040904E4", []):
+        strings[name] = value.decode("utf-16-le") if text else value
+        print("version information: %s = %r" % (name, strings[name].rstrip("\0") if text else value))
+    # The stored length counts the NUL: every value is its text and one NUL.
+    expect("version strings", strings, {name: value + "\0" for name, value in VERSION_STRINGS.items()})
+    product_version = strings.get("ProductVersion", "").rstrip("\0").split(".")
+    expect("ProductVersion's numbers as the fixed version", [int(n) for n in product_version if n.isdigit()],
+           list(VS_FIXED["product_version"]))
+    translations = [struct.unpack("<" + "H" * (len(value) // 2), value)
+                    for name, value, _, _ in blocks.get("VarFileInfo", []) if name == "Translation"]
+    expect("Translation", translations, [(0x409, 1252)])
+    licence = dialog_texts_by_id.get(102, [])
+    expect("LegalCopyright is the licence dialog's copyright line", strings.get("LegalCopyright", "")[:-1],
+           licence[3] if len(licence) > 3 else None)
+    expect("ProductName is the name in the licence dialog's version label",
+           strings.get("ProductName", "")[:-1] + " Version %s", licence[2] if len(licence) > 2 else None)
+
+
+def check_host(expect, pe, dialog_texts_by_id, host):
+    """The host name of every web address in the code's data and of every dialog text that names the site."""
+    rdata = b"".join(pe.data[raw:raw + size] for name, _, size, raw in pe.sections if name == ".rdata")
+    urls = re.findall(rb"http://([A-Za-z0-9.-]+)/", rdata)
+    expect("web addresses' host names", [u.decode() for u in urls], [host] * 2)
+    named = []
+    for dialog in (101, 102):
+        for text in dialog_texts_by_id.get(dialog, []):
+            named += re.findall(r"(?:connect to|Web site:) ([A-Za-z0-9.-]+)", text or "")
+    expect("host names in the dialog texts", named, [host] * 3)
+
+
 def check_manifest(expect, body):
     try:
         root = ElementTree.fromstring(body)
@@ -176,10 +285,14 @@ def pesec(exe):
 
 
 def main():
-    exe, licence, archive, source, build, res = sys.argv[1:7]
-    if sys.argv[7:] not in ([], ["--manifest"]):
-        sys.exit(__doc__)
-    with_manifest = sys.argv[7:] == ["--manifest"]
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    for name in ("exe", "licence", "archive", "source", "build", "res"):
+        parser.add_argument(name)
+    parser.add_argument("--host")
+    parser.add_argument("--manifest", action="store_true")
+    parser.add_argument("--version-info", action="store_true")
+    args = parser.parse_args()
+    exe, licence, archive, source, build, res = args.exe, args.licence, args.archive, args.source, args.build, args.res
     data = open(exe, "rb").read()
     pe = Pe(data)
     failures = []
@@ -199,12 +312,19 @@ def main():
 
     resources = pe.resources()
     inventory = [("5", 101, 1033), ("5", 102, 1033), ("LIC", 1007, 1033), ("SIS", 1011, 1033)]
-    if with_manifest:
+    if args.manifest:
         inventory.append(("24", 1, 1033))  # RT_MANIFEST, the exe's manifest id
+    if args.version_info:
+        inventory.append(("16", 1, 1033))  # RT_VERSION
     expect("resources", sorted((str(t), n, l) for t, n, l, _ in resources), sorted(inventory))
     by_key = {(str(t), n): body for t, n, _, body in resources}
-    if with_manifest:
+    texts = {dialog: dialog_texts(by_key[("5", dialog)]) for dialog in (101, 102) if ("5", dialog) in by_key}
+    if args.manifest:
         check_manifest(expect, by_key.get(("24", 1), b""))
+    if args.version_info:
+        check_version_info(expect, by_key.get(("16", 1), b"\0" * 6), texts)
+    if args.host:
+        check_host(expect, pe, texts, args.host)
     expect("LIC 1007 bytes", by_key.get(("LIC", 1007)) == open(licence, "rb").read(), True)
     expect("SIS 1011 bytes", by_key.get(("SIS", 1011)) == open(archive, "rb").read(), True)
     for dialog, style, controls in ((101, 0x80C008C0, 7), (102, 0x80C800C0, 7)):

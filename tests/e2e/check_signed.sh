@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# The signed builds of make_release_builds.sh: the signature verifies against the test CA and no other,
-# names the product, uses SHA-256 and the last commit's time; two signed builds are the same bytes; and
-# without its signature the exe is the unsigned build byte for byte.
-# Usage: check_signed.sh SOURCE_DIR RELEASE_DIR UNSIGNED_EXE WEB_HOST
+# The release builds of make_release_builds.sh: the signature verifies against the test CA and no other,
+# names the product, uses SHA-256 and the last commit's time; two signed builds from two folders are the
+# same bytes; without its signature the exe is the unsigned build byte for byte; and the unsigned build
+# carries no signature and says so in one line of its build's output, which a signed build does not.
+# Usage: check_signed.sh SOURCE_DIR RELEASE_DIR WEB_HOST
 set -uo pipefail
 source_dir=$1
 release=$2
-unsigned=$3
-host=$4
+host=$3
 signed=$release/signed-a/cardwick_setup.exe
-work=$(mktemp -d /tmp/cardwick-signed.XXXXXX)
+unsigned=$release/unsigned/cardwick_setup.exe
+work=$(mktemp -d "${TMPDIR:-/tmp}/cardwick-signed.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 passed=0
@@ -33,13 +34,22 @@ if osslsigncode verify -CAfile "$release/pki/other-ca.pem" -in "$signed" > "$wor
 else pass; fi
 
 if cmp "$signed" "$release/signed-b/cardwick_setup.exe"; then pass
-else fail "two signed builds differ (signed-a from the commit time, signed-b from SOURCE_DATE_EPOCH)"; fi
+else fail "two signed builds differ (signed-a from the commit time, signed-b from SOURCE_DATE_EPOCH and a copy)"; fi
 if cmp -s "$signed" "$unsigned"; then fail "the signed exe is the unsigned one"; else pass; fi
 
 osslsigncode remove-signature -in "$signed" -out "$work/removed.exe" > "$work/remove.log" 2>&1 || cat "$work/remove.log"
 for image in "$unsigned" "$release/signed-a/unsigned/cardwick_setup.exe"; do
     if cmp "$work/removed.exe" "$image"; then pass
     else fail "the signed exe without its signature is not $image"; fi
+done
+
+if osslsigncode verify -in "$unsigned" > "$work/unsigned.log" 2>&1; then fail "the unsigned build verifies"
+else pass; fi
+notice="Not signed: CARDWICK_SIGN_PKCS12 and CARDWICK_SIGN_PASSWORD_FILE sign the exe"
+for tree in unsigned:1 signed-a:0; do
+    count=$(grep -cxF "$notice" "$release/${tree%:*}.build.log")
+    if [ "$count" = "${tree#*:}" ]; then pass
+    else fail "${tree%:*}'s build says '$notice' $count times, not ${tree#*:}"; fi
 done
 
 echo "$(sha256sum < "$signed" | cut -c1-16)... signed; $passed passed, $failed failed"

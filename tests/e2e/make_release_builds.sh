@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes what the release tests use, in OUT_DIR: a throwaway certificate authority with a code-signing
-# certificate, one for web servers and an expired one (pki/), and three builds of the launcher with the
-# settings given: two signed ones in two folders (signed-a, signed-b) and one with the manifest (manifest).
+# certificate, one for web servers and an expired one (pki/), and three builds of the release preset with
+# the settings given: two signed ones (signed-a; signed-b from a copy of the sources in another folder) and
+# an unsigned one (unsigned), each with the log of its build beside it (NAME.build.log).
 # Nothing here needs the network, and no key leaves the build tree.
 # Usage: make_release_builds.sh SOURCE_DIR OUT_DIR [CMAKE_ARGS...]
 set -euo pipefail
@@ -46,16 +47,18 @@ certificate codesign 30 codeSigning
 certificate server 30 serverAuth
 certificate expired -1 codeSigning  # its validity ended the day before it began
 
-build() { # folder, cmake arguments...
-    local dir=$out/$1
-    shift
-    quiet cmake -S "$source_dir" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-          -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchain-mingw-i686.cmake" "$@"
-    quiet cmake --build "$dir"
+build() { # sources, folder, cmake arguments...
+    local sources=$1 dir=$out/$2
+    shift 2
+    (cd "$sources" && quiet cmake --preset release -B "$dir" "$@")
+    cmake --build "$dir" > "$dir.build.log" 2>&1 || { echo "FAILED: build $dir"; cat "$dir.build.log"; exit 1; }
 }
 sign=(-DCARDWICK_SIGN_PKCS12="$pki/codesign.p12" -DCARDWICK_SIGN_PASSWORD_FILE="$pki/password")
+copy=$out/sources
+mkdir "$copy"
+tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$copy" -xf -
 # One signing time taken from the last commit, the other from SOURCE_DATE_EPOCH set to the same time.
-(unset SOURCE_DATE_EPOCH; build signed-a "$@" "${sign[@]}")
-SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct) build signed-b "$@" "${sign[@]}"
-build manifest "$@" -DCARDWICK_MANIFEST=ON
-echo "made $out: pki, signed-a, signed-b, manifest"
+(unset SOURCE_DATE_EPOCH; build "$source_dir" signed-a "$@" "${sign[@]}")
+SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct) build "$copy" signed-b "$@" "${sign[@]}"
+build "$source_dir" unsigned "$@"
+echo "made $out: pki, signed-a, signed-b (from $copy), unsigned"

@@ -1,4 +1,4 @@
-"""Release builds of the launcher under Wine: the signed exe and the exe with the manifest, as
+"""Builds of the release preset under Wine (manifest and version information on), signed and unsigned, as
 tests/e2e/make_release_builds.sh makes them (ctest's release_builds) in the build tree's release/."""
 import os
 import unittest
@@ -36,8 +36,8 @@ class SignedTest(ReleaseTest):
         self.assertEqual(0, launcher.wait_exit())
 
 
-class ManifestTest(ReleaseTest):
-    launcher = os.path.join(RELEASE, "manifest", "cardwick_setup.exe")
+class UnsignedTest(ReleaseTest):
+    launcher = os.path.join(RELEASE, "unsigned", "cardwick_setup.exe")
 
     @staticmethod
     def read(path):
@@ -46,8 +46,8 @@ class ManifestTest(ReleaseTest):
         with open(path, encoding="latin-1") as f:
             return f.read()
 
-    def test_the_manifest_build_hands_off_and_records_on_yes(self):
-        log = os.path.join(SCRATCH, "manifest.installer.log")
+    def test_the_release_exe_hands_off_and_records_on_yes(self):
+        log = os.path.join(SCRATCH, "release.installer.log")
         if os.path.exists(log):
             os.remove(log)
         self.associate(".sis", "cardwick.phone", '"%s" "%%1"' % INSTALLER)

@@ -203,7 +203,7 @@ TEST_F(LicenceTest, ShowsTheWholeLicenceAndTheVersionAndLeavesNoFile)
 {
     Shown shown = Show();
     EXPECT_TRUE(shown.text == ReadHostFile(CARDWICK_LICENSE_PATH)) << "the box holds the LIC resource byte for byte";
-    EXPECT_EQ(8372u, shown.text.size());
+    EXPECT_EQ(CARDWICK_LICENSE_SIZE, shown.text.size());
     EXPECT_EQ("Cardwick Ostra Edition Version 5.00", shown.label);
     EXPECT_EQ(IDYES, shown.focus);
     EXPECT_FALSE(shown.licenceFileLeft);
@@ -255,9 +255,10 @@ TEST_F(LicenceTest, FailuresGiveAnEmptyBoxInAWorkingDialog)
          },
          "", true, "held"},
         {"write fails", [] { hostwin::FailCall(Call::WriteFile, 1, ERROR_DISK_FULL); }, "", false, nullptr},
-        {"write fails after part of the licence", [] { hostwin::CutWrite(1, 4096); }, "", false, nullptr},
-        {"write reports success for part of the licence", [] { hostwin::CutWrite(1, 4096, true); }, "", false,
+        {"write fails after half the licence", [] { hostwin::CutWrite(1, CARDWICK_LICENSE_SIZE / 2); }, "", false,
          nullptr},
+        {"write reports success for half the licence", [] { hostwin::CutWrite(1, CARDWICK_LICENSE_SIZE / 2, true); },
+         "", false, nullptr},
         {"open for reading fails", [] { hostwin::FailCall(Call::CreateFile, 2, ERROR_SHARING_VIOLATION); }, "", false,
          nullptr},
         {"ReadFile fails", [] { hostwin::FailCall(Call::ReadFile, 1, ERROR_READ_FAULT); }, "", false, nullptr},

@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "install/extract.h"
+#include "buildcfg.h"
 
 namespace {
 
@@ -98,8 +99,8 @@ TEST_F(ExtractTest, WritesEachResourceExactly)
         const char *source;
         size_t size;
     } cases[] = {
-        {"LIC", IDR_LICENSE_TEXT, CARDWICK_LICENSE_PATH, 8372},
-        {"SIS", IDR_PACKAGE, CARDWICK_ARCHIVE_PATH, 200172},
+        {"LIC", IDR_LICENSE_TEXT, CARDWICK_LICENSE_PATH, CARDWICK_LICENSE_SIZE},
+        {"SIS", IDR_PACKAGE, CARDWICK_ARCHIVE_PATH, CARDWICK_ARCHIVE_SIZE},
     };
     for (auto &c : cases) {
         EXPECT_EQ(1, ExtractResourceToFile(g_hInstance, c.type, c.id, "C:\\Setup\\out.bin")) << c.type;
@@ -147,11 +148,12 @@ TEST_F(ExtractTest, FailuresGiveZeroLeaveNoFileOfTheirOwnAndSaySoOnlyForAFailedW
         {"folder without create rights", "LIC", IDR_LICENSE_TEXT, [] { hostwin::SetNoCreate("C:\\Setup"); }, false, "", 0},
         {"write fails", "LIC", IDR_LICENSE_TEXT, [] { hostwin::FailCall(Call::WriteFile, 1, ERROR_DISK_FULL); }, false,
          "", 1},
-        {"write fails after part of the data", "LIC", IDR_LICENSE_TEXT, [] { hostwin::CutWrite(1, 4096); }, false, "", 1},
-        {"write reports success for part of the data", "LIC", IDR_LICENSE_TEXT, [] { hostwin::CutWrite(1, 4096, true); },
-         false, "", 0},
+        {"write fails after half the data", "LIC", IDR_LICENSE_TEXT,
+         [] { hostwin::CutWrite(1, CARDWICK_LICENSE_SIZE / 2); }, false, "", 1},
+        {"write reports success for half the data", "LIC", IDR_LICENSE_TEXT,
+         [] { hostwin::CutWrite(1, CARDWICK_LICENSE_SIZE / 2, true); }, false, "", 0},
         {"write reports success for all but the last byte", "SIS", IDR_PACKAGE,
-         [] { hostwin::CutWrite(1, 200171, true); }, false, "", 0},
+         [] { hostwin::CutWrite(1, CARDWICK_ARCHIVE_SIZE - 1, true); }, false, "", 0},
         {"an older writable file, then a cut write", "LIC", IDR_LICENSE_TEXT,
          [=] {
              hostwin::PutFile(path, "old");
@@ -175,7 +177,7 @@ TEST_F(ExtractTest, FailuresGiveZeroLeaveNoFileOfTheirOwnAndSaySoOnlyForAFailedW
     }
 }
 
-TEST_F(ExtractTest, TheExeHoldsExactlyItsFourResources)
+TEST_F(ExtractTest, TheExeHoldsExactlyItsResources)
 {
     std::vector<std::string> got;
     for (const hostwin::ResourceEntry &entry : hostwin::Resources()) {
@@ -183,6 +185,12 @@ TEST_F(ExtractTest, TheExeHoldsExactlyItsFourResources)
         EXPECT_EQ(1033, entry.language) << entry.type << "/" << entry.name;
     }
     std::vector<std::string> expected = {"LIC/#1007", "SIS/#1011", "#5/#101", "#5/#102"};
+#ifdef CARDWICK_MANIFEST_FILE
+    expected.push_back("#24/#1");
+#endif
+#ifdef CARDWICK_VERSION_INFO
+    expected.push_back("#16/#1");
+#endif
     std::sort(got.begin(), got.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(expected, got);

@@ -134,7 +134,7 @@ TEST_F(HandOffTest, WhileTheInstallerRunsTheArchiveIsThereWhole)
     });
     hostwin::ScriptChild({0, {STILL_ACTIVE, 0}, -1, 0});
     InstallPackage();
-    EXPECT_EQ(200172u, seen.size());
+    EXPECT_EQ(CARDWICK_ARCHIVE_SIZE, seen.size());
     EXPECT_TRUE(seen == ReadHostFile(CARDWICK_ARCHIVE_PATH)) << "the archive is the SIS resource byte for byte";
     EXPECT_EQ(0, openHandles) << "the archive is closed before the installer starts";
     EXPECT_FALSE(hostwin::FileExists(kArchive));
@@ -191,12 +191,13 @@ TEST_F(HandOffTest, NothingToStart)
          },
          true, "PK held"},
         {"write fails", [] { hostwin::FailCall(Call::WriteFile, 1, ERROR_DISK_FULL); }, false},
-        {"write fails after 64 KB", [] { hostwin::CutWrite(1, 65536); }, false},
-        {"write reports success for 64 KB", [] { hostwin::CutWrite(1, 65536, true); }, false},
+        {"write fails after half the archive", [] { hostwin::CutWrite(1, CARDWICK_ARCHIVE_SIZE / 2); }, false},
+        {"write reports success for half the archive", [] { hostwin::CutWrite(1, CARDWICK_ARCHIVE_SIZE / 2, true); },
+         false},
         {"an older writable archive, then a cut write",
          [] {
              hostwin::PutFile(kArchive, "PK an older archive");
-             hostwin::CutWrite(1, 65536);
+             hostwin::CutWrite(1, CARDWICK_ARCHIVE_SIZE / 2);
          },
          false},
         {"command line over 780 bytes",

@@ -230,7 +230,7 @@ TEST_F(HandleMisuseTest, TheRootsAndTheExeItselfAreNoMisuse)
     EXPECT_EQ(ERROR_SUCCESS, RegCloseKey(HKEY_CURRENT_USER));
     HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_LICENSE_TEXT), "LIC");
     EXPECT_NE(nullptr, found);
-    EXPECT_EQ(8372u, SizeofResource(nullptr, found));
+    EXPECT_EQ(CARDWICK_LICENSE_SIZE, SizeofResource(nullptr, found));
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 

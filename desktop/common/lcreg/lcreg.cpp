@@ -3,7 +3,7 @@
 
 /* A fixed text, not __FILE__: no path of the build machine may enter the exe. */
 #define LCREG_SOURCE "desktop/common/lcreg/lcreg.cpp"
-#define RECORD_VERSION "5.00.78.1"
+/* Each trace passes its own __LINE__, just below the failing call: the three failure points differ by it. */
 
 static LONG OpenRecordKey(HKEY *key)
 {
@@ -29,7 +29,7 @@ int WriteInstallRecord(void)
         TraceFailure(LCREG_SOURCE, __LINE__, GetLastError());
         return 0;
     }
-    LONG version = SetTextValue(key, "Installed Version", RECORD_VERSION);
+    LONG version = SetTextValue(key, "Installed Version", CARDWICK_RECORD_VERSION);
     RegCloseKey(key);
     if (version != ERROR_SUCCESS) {
         TraceFailure(LCREG_SOURCE, __LINE__, GetLastError());
@@ -38,6 +38,7 @@ int WriteInstallRecord(void)
     return 1;
 }
 
+/* Untraced on purpose: the hook diagnoses the installation record, and the user name is no part of it. */
 int WriteUserName(LPCSTR name)
 {
     HKEY key;
