@@ -174,7 +174,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                   "SHELL32 was loaded for a program that needs no elevation" + context);
     fuzz::Require(shellStarts.size() <= (refused && elevation != 0 ? 1u : 0u),
                   std::to_string(shellStarts.size()) + " starts through the shell" + context);
-    bool fits = archiveFits && shortArchive.size() < MAX_PATH && expected.size() < INSTALLER_COMMAND_CAPACITY;
+    /* The registered command is read into a buffer of MAX_PATH bytes, its NUL included. */
+    bool fits = archiveFits && shortArchive.size() < MAX_PATH && command.size() < MAX_PATH &&
+                expected.size() < INSTALLER_COMMAND_CAPACITY;
     if (starts.empty()) {
         fuzz::Require(failureInjected || !associated || !fits, "nothing was started, expected " +
                                                                   fuzz::Shown(expected) + context);
