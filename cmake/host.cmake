@@ -16,7 +16,7 @@ set(CARDWICK_WARNINGS -Wall -Wextra -Werror)
 add_library(hostwin STATIC
   hostwin/src/core.cpp hostwin/src/files.cpp hostwin/src/resources.cpp
   hostwin/src/dialogs.cpp hostwin/src/registry.cpp hostwin/src/process.cpp
-  hostwin/src/codepage.cpp hostwin/src/messages.cpp)
+  hostwin/src/codepage.cpp hostwin/src/messages.cpp hostwin/src/modules.cpp)
 add_dependencies(hostwin cardwick_res)
 target_include_directories(hostwin PUBLIC hostwin/include)
 target_compile_definitions(hostwin PRIVATE HOSTWIN_RES_FILE="${CARDWICK_RES}")

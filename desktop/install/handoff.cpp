@@ -88,12 +88,15 @@ void InstallPackage(void)
         return;
 
     PROCESS_INFORMATION child;
-    if (!StartProcess(commandLine, &child)) {
-        ShowStartFailure(commandLine);
+    if (!StartProcess(commandLine, &child) &&
+        (GetLastError() != ERROR_ELEVATION_REQUIRED || !StartThroughShell(commandLine, &child))) {
+        if (GetLastError() != ERROR_CANCELLED) /* a declined elevation prompt needs no second word */
+            ShowStartFailure(commandLine);
         return;
     }
     if (WaitForInstaller(child.hProcess))
         DeleteFileA(archivePath);
     CloseHandle(child.hProcess);
-    CloseHandle(child.hThread);
+    if (child.hThread != NULL)
+        CloseHandle(child.hThread);
 }

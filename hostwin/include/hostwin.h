@@ -19,6 +19,7 @@ enum class Call {
     CreateProcess, GetExitCodeProcess, WaitForSingleObject,
     RegOpenKeyEx, RegQueryValueEx, RegCreateKeyEx, RegSetValueEx,
     MsgWaitForMultipleObjects, /* new calls go last: the fuzz seeds name calls by their number */
+    LoadLibrary, GetProcAddress,
     Count
 };
 
@@ -157,12 +158,16 @@ std::vector<std::string> RegSubkeys(const std::string &keyPath);
 void RegDeny(const std::string &keyPath, REGSAM access);
 int OpenKeys();
 
-/* Child processes: CreateProcessA takes the next script (default: ends at once with 0). */
+/* Child processes: CreateProcessA, and SHELL32's ShellExecuteExA, take the next script (default: ends at
+   once with 0). ERROR_ELEVATION_REQUIRED as the start error is a program whose manifest asks for an
+   administrator; ERROR_CANCELLED for the shell's start is the user declining the elevation prompt. */
 struct ChildScript {
     DWORD startError = 0;                 /* nonzero: the start fails with this code */
     std::vector<DWORD> exitCodes = {0};   /* query n gets exitCodes[n-1]; the last one repeats */
     int runningQueries = -1;              /* queries after which the process is still running; -1: leading 259s */
     int failQueryAt = 0;                  /* that query (1-based) fails */
+    bool noProcess = false;               /* the shell's start succeeds with no process handle, as when a
+                                             running program takes the file over */
 };
 void ScriptChild(const ChildScript &script);
 struct StartRecord {
@@ -176,12 +181,30 @@ struct StartRecord {
     HANDLE process, thread;
 };
 const std::vector<StartRecord> &Starts();
-/* Runs inside a successful CreateProcessA, as the child would start: a test looks at the files then. */
+/* What each ShellExecuteExA was given; the texts are copies, made during the call. */
+struct ShellStartRecord {
+    DWORD size;
+    ULONG mask;
+    HWND window;
+    bool hasVerb, hasFile, hasParameters, hasDirectory;
+    std::string verb, file, parameters, directory;
+    int show;
+    HANDLE process; /* what it gave back */
+};
+const std::vector<ShellStartRecord> &ShellStarts();
+/* Runs inside a successful CreateProcessA or ShellExecuteExA, as the child would start: a test looks at
+   the files then. */
 void SetStartHook(std::function<void()> hook);
 bool IsHandleOpen(HANDLE handle);
 int ExitCodeQueries(HANDLE process);
 /* When each exit-code query of the process was made, on the virtual clock. */
 std::vector<uint64_t> ExitCodeQueryTimes(HANDLE process);
+
+/* Modules loaded at run time: LoadLibraryA knows SHELL32 ("SHELL32" or "shell32.dll", any case) alone.
+   Every LoadLibraryA and FreeLibrary in order, as "LoadLibraryA <name as given>" (also one that failed)
+   and "FreeLibrary SHELL32"; and the loads not yet freed. */
+const std::vector<std::string> &LibraryCalls();
+int LoadedLibraries();
 
 }
 

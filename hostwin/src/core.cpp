@@ -51,6 +51,7 @@ void Reset()
     ResetProcesses();
     ResetCodePage();
     ResetMessages();
+    ResetModules();
 }
 
 void SetFailureReporter(std::function<void(const std::string &)> report) { g_report = std::move(report); }

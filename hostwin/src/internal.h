@@ -50,6 +50,12 @@ void ResetProcesses();
 void ResetCore();
 void ResetCodePage();
 void ResetMessages();
+void ResetModules();
+
+/* SHELL32's start of a program, which GetProcAddress hands out; it reports a call made while SHELL32 is
+   not loaded. */
+BOOL WINAPI ShellExecuteExA(LPSHELLEXECUTEINFOA info);
+bool IsShellLoaded();
 
 /* The window's procedure with the message (0 for a window that has none), as DispatchMessage would call it. */
 INT_PTR CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,4 +1,5 @@
-/* Scripted child processes: what CreateProcessA was given, and exit-code answers a test chose. */
+/* Scripted child processes: what CreateProcessA and the shell's start were given, and exit-code answers a
+   test chose. */
 #include "internal.h"
 
 #include <deque>
@@ -20,6 +21,7 @@ struct ThreadObject : Object {
 
 std::deque<ChildScript> g_scripts;
 std::vector<StartRecord> g_starts;
+std::vector<ShellStartRecord> g_shellStarts;
 std::vector<ProcessObject *> g_processes;
 DWORD g_nextId;
 std::function<void()> g_startHook;
@@ -33,12 +35,35 @@ int LeadingStillActive(const std::vector<DWORD> &codes)
     return count;
 }
 
+ChildScript NextScript()
+{
+    ChildScript script;
+    if (!g_scripts.empty()) {
+        script = g_scripts.front();
+        g_scripts.pop_front();
+    }
+    if (script.runningQueries < 0)
+        script.runningQueries = LeadingStillActive(script.exitCodes);
+    return script;
+}
+
+HANDLE NewProcess(const ChildScript &script)
+{
+    auto process = std::make_unique<ProcessObject>();
+    process->script = script;
+    g_processes.push_back(process.get());
+    return Register(std::move(process));
+}
+
+std::string TextOf(LPCSTR text) { return text ? text : ""; }
+
 }
 
 void ResetProcesses()
 {
     g_scripts.clear();
     g_starts.clear();
+    g_shellStarts.clear();
     g_processes.clear();
     g_nextId = 1000;
     g_startHook = nullptr;
@@ -46,6 +71,7 @@ void ResetProcesses()
 
 void ScriptChild(const ChildScript &script) { g_scripts.push_back(script); }
 const std::vector<StartRecord> &Starts() { return g_starts; }
+const std::vector<ShellStartRecord> &ShellStarts() { return g_shellStarts; }
 void SetStartHook(std::function<void()> hook) { g_startHook = std::move(hook); }
 
 int ExitCodeQueries(HANDLE process)
@@ -64,6 +90,37 @@ std::vector<uint64_t> ExitCodeQueryTimes(HANDLE process)
     return {};
 }
 
+BOOL WINAPI ShellExecuteExA(LPSHELLEXECUTEINFOA info)
+{
+    if (!IsShellLoaded())
+        Fail("ShellExecuteExA: called through an address from a SHELL32 that is freed");
+    if (info->cbSize != sizeof *info) {
+        Fail("ShellExecuteExA: cbSize is " + std::to_string(info->cbSize) + ", not " + std::to_string(sizeof *info));
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    ChildScript script = NextScript();
+    ShellStartRecord record{info->cbSize, info->fMask, info->hwnd, info->lpVerb != nullptr, info->lpFile != nullptr,
+                            info->lpParameters != nullptr, info->lpDirectory != nullptr, TextOf(info->lpVerb),
+                            TextOf(info->lpFile), TextOf(info->lpParameters), TextOf(info->lpDirectory),
+                            info->nShow, nullptr};
+    if (script.startError != 0) {
+        g_shellStarts.push_back(record);
+        SetLastError(script.startError);
+        return FALSE;
+    }
+    /* Without SEE_MASK_NOCLOSEPROCESS the shell closes the handle itself: nothing to wait on. */
+    if (!script.noProcess && (info->fMask & SEE_MASK_NOCLOSEPROCESS))
+        record.process = NewProcess(script);
+    g_shellStarts.push_back(record);
+    if (info->fMask & SEE_MASK_NOCLOSEPROCESS)
+        info->hProcess = record.process;
+    info->hInstApp = (HINSTANCE)(ULONG_PTR)42; /* above 32: success */
+    if (g_startHook)
+        g_startHook();
+    return TRUE;
+}
+
 }
 
 using namespace hostwin;
@@ -73,13 +130,7 @@ BOOL WINAPI CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY
                            LPVOID environment, LPCSTR currentDirectory, LPSTARTUPINFOA startupInfo,
                            LPPROCESS_INFORMATION processInformation)
 {
-    ChildScript script;
-    if (!g_scripts.empty()) {
-        script = g_scripts.front();
-        g_scripts.pop_front();
-    }
-    if (script.runningQueries < 0)
-        script.runningQueries = LeadingStillActive(script.exitCodes);
+    ChildScript script = NextScript();
     StartRecord record{applicationName != nullptr, commandLine ? commandLine : "", processAttributes != nullptr,
                        threadAttributes != nullptr, inheritHandles, creationFlags, environment != nullptr,
                        currentDirectory != nullptr, *startupInfo, nullptr, nullptr};
@@ -89,10 +140,7 @@ BOOL WINAPI CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY
         g_starts.push_back(record);
         return FALSE;
     }
-    auto process = std::make_unique<ProcessObject>();
-    process->script = script;
-    g_processes.push_back(process.get());
-    record.process = Register(std::move(process));
+    record.process = NewProcess(script);
     record.thread = Register(std::make_unique<ThreadObject>());
     g_starts.push_back(record);
     processInformation->hProcess = record.process;

@@ -5,7 +5,9 @@
    cut short. Input: folder length (2 bytes), name length (1), flags (1: blanks, 2: no short names, 4 and
    8: the stale archive, 16: no association, 32: the archive's write is cut, 64: and reports success,
    128: code page 932), the bytes stored by the cut write (2, in fours), the failure (3), the child (start
-   failure, exit-code count and codes, running queries, failing query), then the open command (to a NUL). */
+   failure, exit-code count and codes, running queries, failing query), then the open command (to a NUL),
+   then the elevation (1): 0 none; else CreateProcessA answers ERROR_ELEVATION_REQUIRED and the shell's
+   start takes the child (1), is declined (2) or starts with no process handle (3). */
 #include "fuzz.h"
 
 #include "install/handoff.h"
@@ -51,6 +53,33 @@ std::string Folder(size_t length, size_t nameLength, bool blanks, bool doubleByt
         folder += name;
     }
     return folder;
+}
+
+/* CreateProcessA's rule for the program: in quotes, or up to the first blank; the rest after the blanks. */
+void SplitProgram(const std::string &line, std::string *program, std::string *rest)
+{
+    size_t end = line[0] == '"' ? line.find('"', 1) : line.find_first_of(" \t");
+    if (end == std::string::npos)
+        end = line.size();
+    *program = line[0] == '"' ? line.substr(1, end - 1) : line.substr(0, end);
+    size_t next = end + (line[0] == '"' && end < line.size());
+    next = line.find_first_not_of(" \t", next);
+    *rest = next == std::string::npos ? "" : line.substr(next);
+}
+
+/* The scripts for CreateProcessA and, for a program that needs elevation, the shell's start after it. */
+void ScriptStarts(hostwin::ChildScript child, unsigned elevation)
+{
+    if (elevation != 0) {
+        hostwin::ScriptChild({ERROR_ELEVATION_REQUIRED});
+        if (elevation == 2)
+            child.startError = ERROR_CANCELLED;
+        if (elevation == 3) {
+            child.startError = 0;
+            child.noProcess = true;
+        }
+    }
+    hostwin::ScriptChild(child);
 }
 
 hostwin::ChildScript Child(fuzz::Input &in)
@@ -112,8 +141,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         hostwin::CutWrite(1, stored, flags & 64);
         failureInjected = true;
     }
-    hostwin::ScriptChild(Child(in));
+    hostwin::ChildScript child = Child(in);
     std::string command = in.Text();
+    unsigned elevation = in.Byte() % 4;
+    ScriptStarts(child, elevation);
     bool associated = !(flags & 16);
     if (associated) {
         hostwin::RegPutString("HKCR\\.sis", nullptr, "PhoneSuite.sis");
@@ -121,7 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     std::string expected = fuzz::CommandLine(command, shortArchive);
     std::string context = " (folder of " + std::to_string(folder.size()) + " characters, flags " +
-                          std::to_string(flags) + ", command " + fuzz::Shown(command) + ")";
+                          std::to_string(flags) + ", elevation " + std::to_string(elevation) + ", command " +
+                          fuzz::Shown(command) + ")";
 
     hostwin::SetStartHook([&] {
         std::string handed = hostwin::FileBytes(archive);
@@ -132,10 +164,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     InstallPackage();
 
     const std::vector<hostwin::StartRecord> &starts = hostwin::Starts();
+    const std::vector<hostwin::ShellStartRecord> &shellStarts = hostwin::ShellStarts();
     fuzz::Require(hostwin::OpenFileHandles() == 0, "a file was left open" + context);
     fuzz::Require(hostwin::OpenKeys() == 0, "a key was left open" + context);
+    fuzz::Require(hostwin::LoadedLibraries() == 0, "SHELL32 was left loaded" + context);
     fuzz::Require(starts.size() <= 1, std::to_string(starts.size()) + " starts" + context);
-    bool fits = archiveFits && shortArchive.size() < MAX_PATH && expected.size() < INSTALLER_COMMAND_CAPACITY;
+    bool refused = !starts.empty() && starts[0].process == nullptr;
+    fuzz::Require(hostwin::LibraryCalls().empty() || (refused && elevation != 0),
+                  "SHELL32 was loaded for a program that needs no elevation" + context);
+    fuzz::Require(shellStarts.size() <= (refused && elevation != 0 ? 1u : 0u),
+                  std::to_string(shellStarts.size()) + " starts through the shell" + context);
+    /* The registered command is read into a buffer of MAX_PATH bytes, its NUL included. */
+    bool fits = archiveFits && shortArchive.size() < MAX_PATH && command.size() < MAX_PATH &&
+                expected.size() < INSTALLER_COMMAND_CAPACITY;
     if (starts.empty()) {
         fuzz::Require(failureInjected || !associated || !fits, "nothing was started, expected " +
                                                                   fuzz::Shown(expected) + context);
@@ -146,17 +187,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::Require(associated && fits, "started " + fuzz::Shown(start.commandLine) + " with no command line that fits" + context);
     fuzz::Require(start.commandLine == expected,
                   "started " + fuzz::Shown(start.commandLine) + ", expected " + fuzz::Shown(expected) + context);
-    if (start.process == nullptr) {
+    HANDLE process = start.process;
+    if (!shellStarts.empty()) {
+        const hostwin::ShellStartRecord &shell = shellStarts[0];
+        std::string program, rest;
+        SplitProgram(expected, &program, &rest);
+        fuzz::Require(shell.file == program && shell.parameters == rest,
+                      "the shell got " + fuzz::Shown(shell.file) + " and " + fuzz::Shown(shell.parameters) +
+                          ", expected " + fuzz::Shown(program) + " and " + fuzz::Shown(rest) + context);
+        fuzz::Require(shell.directory == folder || (failureInjected && !shell.hasDirectory),
+                      "the shell started in " + fuzz::Shown(shell.directory) + context);
+        process = shell.process;
+    }
+    if (process == nullptr) {
+        /* A declined elevation prompt needs no message; any other failure names the command line. */
+        bool declined = !shellStarts.empty() && elevation == 2;
         const std::vector<hostwin::MessageBoxCall> &boxes = hostwin::MessageBoxes();
-        fuzz::Require(boxes.size() == 1 && boxes[0].text == "Could not start " + expected,
-                      "a failed start did not show the one message naming its command line" + context);
+        fuzz::Require(declined ? boxes.empty() : boxes.size() == 1 && boxes[0].text == "Could not start " + expected,
+                      "a failed start did not show the one message naming its command line, or a declined one did" +
+                          context);
         return 0;
     }
     fuzz::Require(hostwin::MessageBoxes().empty(), "a message after a good start" + context);
-    fuzz::Require(!hostwin::IsHandleOpen(start.process) && !hostwin::IsHandleOpen(start.thread),
+    fuzz::Require(!hostwin::IsHandleOpen(process) && (start.thread == nullptr || !hostwin::IsHandleOpen(start.thread)),
                   "the installer's handles were left open" + context);
     /* A first exit-code query that answered means the end was waited for: the archive goes. */
-    bool endSeen = !failureInjected && hostwin::ExitCodeQueries(start.process) > 1;
+    bool endSeen = !failureInjected && hostwin::ExitCodeQueries(process) > 1;
     fuzz::Require(!endSeen || !hostwin::FileExists(archive), "the archive stays after the installer ended" + context);
     return 0;
 }

@@ -55,6 +55,14 @@ protected:
         return LoadResource(g_hInstance, resource);
     }
 
+    typedef BOOL(WINAPI *ShellExecuteExFunction)(LPSHELLEXECUTEINFOA);
+    static ShellExecuteExFunction Export(HMODULE shell)
+    {
+        FARPROC found = GetProcAddress(shell, "ShellExecuteExA");
+        EXPECT_NE(nullptr, found);
+        return reinterpret_cast<ShellExecuteExFunction>(reinterpret_cast<void (*)(void)>(found));
+    }
+
     std::vector<std::string> reports;
 };
 
@@ -208,6 +216,45 @@ TEST_F(HandleMisuseTest, IsReportedNamingTheCall)
              EXPECT_EQ(nullptr, FindResourceA((HMODULE)0x1357, MAKEINTRESOURCEA(IDR_LICENSE_TEXT), "LIC"));
              return std::string("FindResourceA: module 0x1357 was never issued");
          }},
+        {"FreeLibrary, SHELL32 freed before",
+         [&] {
+             HMODULE shell = LoadLibraryA("SHELL32");
+             FreeLibrary(shell);
+             EXPECT_FALSE(FreeLibrary(shell));
+             return "FreeLibrary: module " + Hex(shell) + " is freed already";
+         }},
+        {"FreeLibrary, the exe",
+         [&] {
+             EXPECT_FALSE(FreeLibrary(g_hInstance));
+             return "FreeLibrary: module " + Hex(g_hInstance) + " was never loaded";
+         }},
+        {"GetProcAddress, SHELL32 freed",
+         [&] {
+             HMODULE shell = LoadLibraryA("SHELL32");
+             FreeLibrary(shell);
+             EXPECT_EQ(nullptr, GetProcAddress(shell, "ShellExecuteExA"));
+             return "GetProcAddress: module " + Hex(shell) + " is not loaded";
+         }},
+        {"ShellExecuteExA, called after SHELL32 was freed",
+         [&] {
+             HMODULE shell = LoadLibraryA("SHELL32");
+             ShellExecuteExFunction shellExecute = Export(shell);
+             FreeLibrary(shell);
+             SHELLEXECUTEINFOA info = {};
+             info.cbSize = sizeof info;
+             info.lpFile = "child.exe";
+             shellExecute(&info);
+             return std::string("ShellExecuteExA: called through an address from a SHELL32 that is freed");
+         }},
+        {"ShellExecuteExA, cbSize not set",
+         [&] {
+             HMODULE shell = LoadLibraryA("SHELL32");
+             SHELLEXECUTEINFOA info = {};
+             info.lpFile = "child.exe";
+             EXPECT_FALSE(Export(shell)(&info));
+             FreeLibrary(shell);
+             return "ShellExecuteExA: cbSize is 0, not " + std::to_string(sizeof info);
+         }},
     };
     for (auto &c : cases) {
         hostwin::Reset();
@@ -231,6 +278,29 @@ TEST_F(HandleMisuseTest, TheRootsAndTheExeItselfAreNoMisuse)
     HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_LICENSE_TEXT), "LIC");
     EXPECT_NE(nullptr, found);
     EXPECT_EQ(CARDWICK_LICENSE_SIZE, SizeofResource(nullptr, found));
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+TEST_F(HandleMisuseTest, ModulesAndExportsThatDoNotExistAreNoMisuse)
+{
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(nullptr, LoadLibraryA("dwmapi.dll"));
+    EXPECT_EQ((DWORD)ERROR_MOD_NOT_FOUND, GetLastError());
+    HMODULE shell = LoadLibraryA("shell32.DLL");
+    ASSERT_NE(nullptr, shell);
+    EXPECT_EQ(shell, LoadLibraryA("SHELL32")) << "a second load gives the same module";
+    EXPECT_EQ(2, hostwin::LoadedLibraries());
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(nullptr, GetProcAddress(shell, "shellexecuteexa")) << "export names are matched with their case";
+    EXPECT_EQ((DWORD)ERROR_PROC_NOT_FOUND, GetLastError());
+    EXPECT_EQ(nullptr, GetProcAddress(shell, "ShellExecuteExW"));
+    EXPECT_TRUE(FreeLibrary(shell));
+    EXPECT_NE(nullptr, GetProcAddress(shell, "ShellExecuteExA")) << "still loaded once";
+    EXPECT_TRUE(FreeLibrary(shell));
+    EXPECT_EQ(0, hostwin::LoadedLibraries());
+    EXPECT_EQ((std::vector<std::string>{"LoadLibraryA dwmapi.dll", "LoadLibraryA shell32.DLL", "LoadLibraryA SHELL32",
+                                        "FreeLibrary SHELL32", "FreeLibrary SHELL32"}),
+              hostwin::LibraryCalls());
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 

@@ -192,6 +192,22 @@ TEST_F(InstallRoadTest, YesHandsOffThenRecordsEvenWhenNothingStarted)
              hostwin::ScriptChild({ERROR_FILE_NOT_FOUND, {0}, -1, 0});
          },
          1, 1, true},
+        {"installer that needs an administrator",
+         [] {
+             hostwin::RegPutString("HKCR\\.sis", nullptr, "p");
+             hostwin::RegPutString("HKCR\\p\\shell\\open\\command", nullptr, "p.exe \"%1\"");
+             hostwin::ScriptChild({ERROR_ELEVATION_REQUIRED});
+             hostwin::ScriptChild({0, {STILL_ACTIVE, 0}, -1, 0});
+         },
+         1, 0, false},
+        {"installer that needs an administrator, elevation declined",
+         [] {
+             hostwin::RegPutString("HKCR\\.sis", nullptr, "p");
+             hostwin::RegPutString("HKCR\\p\\shell\\open\\command", nullptr, "p.exe \"%1\"");
+             hostwin::ScriptChild({ERROR_ELEVATION_REQUIRED});
+             hostwin::ScriptChild({ERROR_CANCELLED});
+         },
+         1, 0, true},
     };
     for (auto &c : cases) {
         hostwin::Reset();

@@ -1,0 +1,234 @@
+/* A phone installer whose manifest asks for an administrator: CreateProcessA refuses it with
+   ERROR_ELEVATION_REQUIRED, and the same command goes to the shell, which asks the user. */
+#include "fixture.h"
+
+#include "install/handoff.h"
+#include "shell/webpage.h"
+
+namespace {
+
+using hostwin::Call;
+using hostwin::ChildScript;
+
+const char *kArchive = "C:\\Setup\\cardwick_ostra.jar";
+const char *kShortArchive = "C:\\Setup\\CARDWI~1.JAR";
+const DWORD R = STILL_ACTIVE;
+const std::vector<std::string> kLoadedAndFreed = {"LoadLibraryA SHELL32", "FreeLibrary SHELL32"};
+
+class ElevationTest : public HostTest {
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        RegisterInstaller("\"C:\\Phone Suite\\install.exe\" \"%1\"");
+    }
+    static void RegisterInstaller(const std::string &command)
+    {
+        hostwin::RegPutString("HKCR\\.sis", nullptr, "PhoneSuite.sis");
+        hostwin::RegPutString("HKCR\\PhoneSuite.sis\\shell\\open\\command", nullptr, command);
+    }
+    /* CreateProcessA refuses the program; the shell's start then takes `shell`. */
+    static void NeedsAdministrator(const ChildScript &shell = {})
+    {
+        hostwin::ScriptChild({ERROR_ELEVATION_REQUIRED});
+        hostwin::ScriptChild(shell);
+    }
+};
+
+TEST_F(ElevationTest, TheShellGetsTheProgramAndTheRestOfTheCommandLine)
+{
+    const std::string a = kShortArchive;
+    struct {
+        const char *name;
+        std::string command, file, parameters;
+    } cases[] = {
+        {"quoted program with blanks", "\"C:\\Phone Suite\\install.exe\" \"%1\"", "C:\\Phone Suite\\install.exe",
+         "\"" + a + "\""},
+        {"unquoted program", "C:\\PhoneSuite\\install.exe %1", "C:\\PhoneSuite\\install.exe", a},
+        {"arguments after %1", "\"C:\\Phone Suite\\install.exe\" /q \"%1\" /log:x.txt", "C:\\Phone Suite\\install.exe",
+         "/q \"" + a + "\" /log:x.txt"},
+        {"nothing after the program", "\"C:\\Phone Suite\\install.exe\"", "C:\\Phone Suite\\install.exe", a},
+        {"blanks and a tab between", "install.exe \t  %1", "install.exe", a},
+        {"blanks after the end are the program's", "install.exe %1  ", "install.exe", a + "  "},
+        {"quoted program and no blank", "\"C:\\Phone Suite\\install.exe\"%1", "C:\\Phone Suite\\install.exe", a},
+        {"a tab ends an unquoted program", "install.exe\t%1", "install.exe", a},
+        {"a blank inside quotes does not", "\"C:\\a b\\i.exe\" %1", "C:\\a b\\i.exe", a},
+        {"quote never closed", "\"C:\\Phone Suite\\install.exe %1", "C:\\Phone Suite\\install.exe " + a, ""},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        RegisterInstaller(c.command);
+        NeedsAdministrator();
+        InstallPackage();
+        ASSERT_EQ(1u, hostwin::Starts().size()) << c.name;
+        ASSERT_EQ(1u, hostwin::ShellStarts().size()) << c.name;
+        const hostwin::ShellStartRecord &shell = hostwin::ShellStarts()[0];
+        EXPECT_EQ(c.file, shell.file) << c.name << ": command line " << hostwin::Starts()[0].commandLine;
+        EXPECT_TRUE(shell.hasParameters) << c.name;
+        EXPECT_EQ(c.parameters, shell.parameters) << c.name;
+        EXPECT_EQ("C:\\Setup", shell.directory) << c.name;
+        EXPECT_TRUE(hostwin::MessageBoxes().empty()) << c.name;
+    }
+}
+
+TEST_F(ElevationTest, TheShellIsAskedAsDocumented)
+{
+    NeedsAdministrator();
+    InstallPackage();
+    ASSERT_EQ(1u, hostwin::ShellStarts().size());
+    const hostwin::ShellStartRecord &shell = hostwin::ShellStarts()[0];
+    EXPECT_EQ(sizeof(SHELLEXECUTEINFOA), shell.size);
+    EXPECT_EQ(SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI, shell.mask);
+    EXPECT_EQ(SW_SHOWNORMAL, shell.show);
+    EXPECT_FALSE(shell.hasVerb) << "the default verb: the shell asks for the elevation the manifest wants";
+    EXPECT_EQ(nullptr, shell.window);
+    EXPECT_EQ(kLoadedAndFreed, hostwin::LibraryCalls());
+}
+
+TEST_F(ElevationTest, TheShellStartsInTheWorkingFolder)
+{
+    struct {
+        const char *name, *folder;
+        std::function<void()> setUp;
+        const char *directory; /* nullptr: none given, which the shell takes as the current folder */
+    } cases[] = {
+        {"folder with blanks", "C:\\My Downloads\\Cardwick Setup", [] {}, "C:\\My Downloads\\Cardwick Setup"},
+        {"root folder", "D:\\", [] {}, "D:\\"},
+        /* The first query is the archive's path; the second is the shell's. */
+        {"folder not delivered", "C:\\Setup", [] { hostwin::FailCall(Call::GetCurrentDirectory, 2, ERROR_ACCESS_DENIED); },
+         nullptr},
+        {"folder that needs more than 260 bytes", "C:\\Setup",
+         [] { hostwin::FailCall(Call::GetCurrentDirectory, 2, ERROR_SUCCESS, 300); }, nullptr},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        hostwin::SetCurrentDirectory(c.folder);
+        RegisterInstaller("install.exe %1");
+        NeedsAdministrator();
+        c.setUp();
+        InstallPackage();
+        ASSERT_EQ(1u, hostwin::ShellStarts().size()) << c.name;
+        const hostwin::ShellStartRecord &shell = hostwin::ShellStarts()[0];
+        EXPECT_EQ(c.directory != nullptr, shell.hasDirectory) << c.name;
+        EXPECT_EQ(c.directory ? c.directory : "", shell.directory) << c.name;
+    }
+}
+
+TEST_F(ElevationTest, TheWaitAndTheDeleteFollowAsAfterCreateProcess)
+{
+    std::string seen;
+    hostwin::SetStartHook([&] { seen = hostwin::FileBytes(kArchive); });
+    NeedsAdministrator({0, {R, R, R, 0}, -1, 0});
+    InstallPackage();
+    ASSERT_EQ(1u, hostwin::ShellStarts().size());
+    HANDLE process = hostwin::ShellStarts()[0].process;
+    ASSERT_NE(nullptr, process);
+    EXPECT_TRUE(seen == ReadHostFile(CARDWICK_ARCHIVE_PATH)) << "the archive is there whole when the installer starts";
+    EXPECT_EQ((std::vector<uint64_t>{0, 1000, 2000, 3000, 3000}), hostwin::ExitCodeQueryTimes(process));
+    EXPECT_EQ(std::vector<std::string>(3, "Sleeping for a second.....\n"), hostwin::DebugOutput());
+    EXPECT_FALSE(hostwin::FileExists(kArchive));
+    EXPECT_FALSE(hostwin::IsHandleOpen(process));
+    EXPECT_TRUE(hostwin::MessageBoxes().empty());
+    EXPECT_EQ(kLoadedAndFreed, hostwin::LibraryCalls()) << "freed before the wait";
+    EXPECT_EQ(0, hostwin::LoadedLibraries());
+}
+
+TEST_F(ElevationTest, AShellStartThatGivesNoProcessToWaitFor)
+{
+    const std::string box = std::string("Could not start \"C:\\Phone Suite\\install.exe\" \"") + kShortArchive + "\"";
+    struct {
+        const char *name;
+        ChildScript shell;
+        std::function<void()> setUp;
+        const char *message; /* nullptr: no box */
+        std::vector<std::string> libraryCalls;
+    } cases[] = {
+        {"the user declines", {ERROR_CANCELLED}, [] {}, nullptr, kLoadedAndFreed},
+        {"another failure", {ERROR_FILE_NOT_FOUND}, [] {}, box.c_str(), kLoadedAndFreed},
+        {"access denied", {ERROR_ACCESS_DENIED}, [] {}, box.c_str(), kLoadedAndFreed},
+        {"started with no process handle", {0, {0}, -1, 0, true}, [] {}, box.c_str(), kLoadedAndFreed},
+        {"no SHELL32", {}, [] { hostwin::FailCall(Call::LoadLibrary, 1, ERROR_MOD_NOT_FOUND); }, box.c_str(),
+         {"LoadLibraryA SHELL32"}},
+        {"SHELL32 without the call", {}, [] { hostwin::FailCall(Call::GetProcAddress, 1, ERROR_PROC_NOT_FOUND); },
+         box.c_str(), kLoadedAndFreed},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        RegisterInstaller("\"C:\\Phone Suite\\install.exe\" \"%1\"");
+        NeedsAdministrator(c.shell);
+        c.setUp();
+        InstallPackage();
+        size_t boxes = c.message ? 1 : 0;
+        ASSERT_EQ(boxes, hostwin::MessageBoxes().size()) << c.name;
+        if (c.message) {
+            EXPECT_EQ(c.message, hostwin::MessageBoxes()[0].text) << c.name << ": the command line is whole again";
+            EXPECT_EQ("Cardwick - Setup", hostwin::MessageBoxes()[0].caption) << c.name;
+        }
+        EXPECT_TRUE(hostwin::FileExists(kArchive)) << c.name << ": the archive stays";
+        EXPECT_EQ(c.libraryCalls, hostwin::LibraryCalls()) << c.name;
+        EXPECT_EQ(0, hostwin::LoadedLibraries()) << c.name;
+        EXPECT_EQ(0u, hostwin::Now()) << c.name << ": no wait";
+        EXPECT_TRUE(hostwin::DebugOutput().empty()) << c.name;
+    }
+}
+
+TEST_F(ElevationTest, SHELL32IsLoadedOnlyForAProgramThatNeedsElevation)
+{
+    struct {
+        const char *name;
+        std::function<void()> run;
+    } cases[] = {
+        {"a program that starts", [] { InstallPackage(); }},
+        {"a program that is missing",
+         [] {
+             hostwin::ScriptChild({ERROR_FILE_NOT_FOUND});
+             InstallPackage();
+         }},
+        {"a program that may not run",
+         [] {
+             hostwin::ScriptChild({ERROR_ACCESS_DENIED});
+             InstallPackage();
+         }},
+        {"no .sis association",
+         [] {
+             hostwin::Reset();
+             InstallPackage();
+         }},
+        /* The browser is not waited for and needs no administrator: it stays with CreateProcessA. */
+        {"a browser that would need elevation",
+         [] {
+             hostwin::RegPutString("HKCR\\.html", nullptr, "htmlfile");
+             hostwin::RegPutString("HKCR\\htmlfile\\shell\\open\\command", nullptr, "browser.exe %1");
+             hostwin::ScriptChild({ERROR_ELEVATION_REQUIRED});
+             OpenWebPage("http://www.example.com/");
+         }},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        RegisterInstaller("install.exe %1");
+        c.run();
+        EXPECT_TRUE(hostwin::LibraryCalls().empty()) << c.name;
+        EXPECT_TRUE(hostwin::ShellStarts().empty()) << c.name;
+    }
+}
+
+TEST_F(ElevationTest, TheLongestCommandLineReachesTheShellAndTheBoxWhole)
+{
+    /* 240 characters of folder and 19 of name: an archive path of 259, three times over in 779. */
+    std::string folder = "C:\\" + std::string(237, 'f');
+    std::string archive = folder + "\\cardwick_ostra.jar";
+    hostwin::SetCurrentDirectory(folder);
+    hostwin::SetShortNames(false);
+    RegisterInstaller("i %1%1%1");
+    NeedsAdministrator({ERROR_FILE_NOT_FOUND});
+    InstallPackage();
+    ASSERT_EQ(1u, hostwin::ShellStarts().size());
+    EXPECT_EQ("i", hostwin::ShellStarts()[0].file);
+    EXPECT_EQ(archive + archive + archive, hostwin::ShellStarts()[0].parameters);
+    EXPECT_EQ(folder, hostwin::ShellStarts()[0].directory);
+    ASSERT_EQ(1u, hostwin::MessageBoxes().size());
+    EXPECT_EQ("Could not start i " + archive + archive + archive, hostwin::MessageBoxes()[0].text);
+    EXPECT_EQ(259u, archive.size());
+}
+
+}
