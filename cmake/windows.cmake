@@ -89,7 +89,7 @@ add_test(NAME sample_archive_reproducible COMMAND ${CMAKE_SOURCE_DIR}/scripts/ma
 # (build/windows/e2e/<module>) and on its own display.
 add_test(NAME e2e_prefix COMMAND ${Python3_EXECUTABLE} ${CARDWICK_E2E}/harness.py --boot)
 set_tests_properties(e2e_prefix PROPERTIES FIXTURES_SETUP wine ENVIRONMENT CARDWICK_BUILD=${CMAKE_BINARY_DIR})
-foreach(module main_menu licence web install wait codepage trust release image)
+foreach(module main_menu licence web install wait codepage trust release image folders)
   add_test(NAME e2e_${module} COMMAND ${Python3_EXECUTABLE} -m unittest -v test_${module}
            WORKING_DIRECTORY ${CARDWICK_E2E})
   set_tests_properties(e2e_${module} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900

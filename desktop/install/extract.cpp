@@ -1,19 +1,43 @@
 #include "install/extract.h"
 
+/* The folder's ANSI form, when it names that folder and no other: no "?" and no best-fit stand-in
+   (such as a plain L for an L with a stroke, which may name another folder). Gives its length, or -1. */
+static int ExactAnsiFolder(LPCWSTR wide, LPSTR folder)
+{
+    BOOL usedDefault = FALSE;
+    /* With UTF-8 as the ANSI code page every name has its form, and the call takes no best-fit question. */
+    LPBOOL asked = GetACP() == CP_UTF8 ? NULL : &usedDefault;
+    int size = WideCharToMultiByte(CP_ACP, asked ? WC_NO_BEST_FIT_CHARS : 0, wide, -1, folder, MAX_PATH, NULL, asked);
+    return usedDefault ? -1 : size - 1;
+}
+
+/* A length that a call reported for a buffer of MAX_PATH: 0 is a failure, MAX_PATH or more the size it
+   would need, and then nothing was delivered. */
+static int Delivered(DWORD length)
+{
+    return length - 1 < MAX_PATH - 1;
+}
+
 void MakeWorkingFolderPath(LPCSTR fileName, LPSTR path)
 {
+    WCHAR wide[MAX_PATH];
     char folder[MAX_PATH];
     path[0] = '\0';
-    DWORD length = GetCurrentDirectoryA(MAX_PATH, folder);
-    /* 0 is a failure, MAX_PATH or more the size it would need: no folder was delivered. */
-    if (length == 0 || length >= MAX_PATH)
+    if (!Delivered(GetCurrentDirectoryW(MAX_PATH, wide)))
+        return;
+    int length = ExactAnsiFolder(wide, folder);
+    /* A name the code page cannot hold: its 8.3 name is plain ASCII. Without one the long name comes
+       back, still inexact, and no path is delivered. */
+    if (length < 0 && Delivered(GetShortPathNameW(wide, wide, MAX_PATH)))
+        length = ExactAnsiFolder(wide, folder);
+    if (length < 0)
         return;
     /* Under a double-byte code page the last byte may be the second half of a character, such as
        0x83 0x5C in code page 932: only a backslash of its own ends the folder. */
     if (*CharPrevA(folder, folder + length) == '\\')
         folder[--length] = '\0';
     /* A path cut short could name another file: deliver none instead. */
-    if ((int)length + 1 + lstrlenA(fileName) >= MAX_PATH)
+    if (length + 1 + lstrlenA(fileName) >= MAX_PATH)
         return;
     lstrcpyA(path, folder);
     lstrcatA(path, "\\");
@@ -31,30 +55,37 @@ static int WriteWhole(HANDLE file, LPCVOID bytes, DWORD size)
     return written == size;
 }
 
-int ExtractResourceToFile(HINSTANCE instance, LPCSTR typeName, WORD resourceId, LPCSTR path)
+LPCSTR LockResourceBytes(HINSTANCE instance, LPCSTR typeName, WORD resourceId, DWORD *size, HGLOBAL *loaded)
 {
     HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(resourceId), typeName);
     if (found == NULL)
+        return NULL;
+    *size = SizeofResource(instance, found);
+    *loaded = LoadResource(instance, found);
+    if (*loaded == NULL)
+        return NULL;
+    LPCSTR bytes = (LPCSTR)LockResource(*loaded);
+    if (bytes == NULL)
+        FreeResource(*loaded);
+    return bytes;
+}
+
+int ExtractResourceToFile(HINSTANCE instance, LPCSTR typeName, WORD resourceId, LPCSTR path)
+{
+    DWORD size;
+    HGLOBAL loaded;
+    LPCSTR bytes = LockResourceBytes(instance, typeName, resourceId, &size, &loaded);
+    if (bytes == NULL)
         return 0;
-    DWORD size = SizeofResource(instance, found);
-    HGLOBAL loaded = LoadResource(instance, found);
-    if (loaded == NULL)
-        return 0;
-    LPVOID bytes = LockResource(loaded);
-    if (bytes == NULL) {
-        FreeResource(loaded);
-        return 0;
-    }
+    int whole = 0;
     HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE) {
-        FreeResource(loaded);
-        return 0;
+    if (file != INVALID_HANDLE_VALUE) {
+        whole = WriteWhole(file, bytes, size);
+        CloseHandle(file);
+        /* Only this call knows that the file is its own: a cut one must not pass for the resource later. */
+        if (!whole)
+            DeleteFileA(path);
     }
-    int whole = WriteWhole(file, bytes, size);
-    CloseHandle(file);
     FreeResource(loaded);
-    /* Only this call knows that the file is its own: a cut one must not pass for the resource later. */
-    if (!whole)
-        DeleteFileA(path);
     return whole;
 }

@@ -4,6 +4,9 @@
 
 /* path: MAX_PATH bytes. Gets the empty string when the path cannot be made whole. */
 void MakeWorkingFolderPath(LPCSTR fileName, LPSTR path);
+/* The resource's bytes, found, loaded and locked, and their count; NULL when it cannot be had, with
+   nothing to free. Otherwise the caller frees *loaded once done with the bytes. */
+LPCSTR LockResourceBytes(HINSTANCE instance, LPCSTR typeName, WORD resourceId, DWORD *size, HGLOBAL *loaded);
 /* 1 when the file now holds the whole resource, written by this call; 0 leaves no file of its own
    behind, and a file that it could not replace stays as it was. */
 int ExtractResourceToFile(HINSTANCE instance, LPCSTR typeName, WORD resourceId, LPCSTR path);

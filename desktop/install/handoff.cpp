@@ -5,7 +5,8 @@
 #include "shell/opencmd.h"
 
 #define PACKAGE_FILE_NAME "cardwick_ostra.jar"
-#define START_FAILURE_PREFIX "Could not start "
+/* "Could not start " or "Could not write ": one text for both, and room for the whole command line. */
+#define FAILURE_FORMAT "Could not %s %s"
 
 int BuildInstallerCommand(LPSTR commandLine, LPCSTR shortPath)
 {
@@ -15,11 +16,11 @@ int BuildInstallerCommand(LPSTR commandLine, LPCSTR shortPath)
     return BuildCommandLine(commandLine, INSTALLER_COMMAND_CAPACITY, openCommand, shortPath);
 }
 
-static void ShowStartFailure(LPCSTR commandLine)
+static void ShowFailure(LPCSTR verb, LPCSTR subject)
 {
-    /* Room for the whole command line, so the user sees what failed to start. */
-    char message[sizeof START_FAILURE_PREFIX + INSTALLER_COMMAND_CAPACITY];
-    wsprintfA(message, START_FAILURE_PREFIX "%s", commandLine);
+    char message[sizeof FAILURE_FORMAT + INSTALLER_COMMAND_CAPACITY];
+    /* No working-folder path (a folder named outside the code page, without a short name): name the file. */
+    wsprintfA(message, FAILURE_FORMAT, verb, subject[0] != '\0' ? subject : PACKAGE_FILE_NAME);
     MessageBoxA(NULL, message, "Cardwick - Setup", MB_OK);
 }
 
@@ -78,9 +79,12 @@ void InstallPackage(void)
     char commandLine[INSTALLER_COMMAND_CAPACITY];
 
     MakeWorkingFolderPath(PACKAGE_FILE_NAME, archivePath);
-    /* An older or cut file in the folder would be installed as this edition: hand over only our own. */
-    if (!ExtractResourceToFile(g_hInstance, "SIS", IDR_PACKAGE, archivePath))
+    /* An older or cut file in the folder would be installed as this edition: hand over only our own,
+       and say so, since a read-only medium or a full disk would otherwise look like success. */
+    if (!ExtractResourceToFile(g_hInstance, "SIS", IDR_PACKAGE, archivePath)) {
+        ShowFailure("write", archivePath);
         return;
+    }
     DWORD length = GetShortPathNameA(archivePath, shortPath, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
         return; /* no short path to hand over */
@@ -91,7 +95,7 @@ void InstallPackage(void)
     if (!StartProcess(commandLine, &child) &&
         (GetLastError() != ERROR_ELEVATION_REQUIRED || !StartThroughShell(commandLine, &child))) {
         if (GetLastError() != ERROR_CANCELLED) /* a declined elevation prompt needs no second word */
-            ShowStartFailure(commandLine);
+            ShowFailure("start", commandLine);
         return;
     }
     if (WaitForInstaller(child.hProcess))

@@ -2,34 +2,27 @@
 #include "buildcfg.h"
 #include "install/extract.h"
 
-#define LICENSE_FILE_NAME "license.txt"
 #define LICENSE_MAX_BYTES 10000
 #define LABEL_CAPACITY 128
 
 /* Static: a 10 KB frame would need a stack probe, and the dialog never nests in itself. */
 static char s_licenseText[LICENSE_MAX_BYTES + 1];
 
-static void ReadLicenseFile(HWND textBox, LPCSTR path)
-{
-    HANDLE file = CreateFileA(path, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    DWORD read = 0;
-    if (ReadFile(file, s_licenseText, LICENSE_MAX_BYTES, &read, NULL)) {
-        s_licenseText[read] = '\0';
-        SetWindowTextA(textBox, s_licenseText);
-    }
-    CloseHandle(file);
-}
-
+/* Straight from the resource: a file in the working folder could be the user's own, or not ours at all. */
 void LoadLicenseText(HWND textBox)
 {
-    char path[MAX_PATH];
-    MakeWorkingFolderPath(LICENSE_FILE_NAME, path);
-    /* An older file that could not be replaced is not the licence the user agrees to: show it never. */
-    if (ExtractResourceToFile(g_hInstance, "LIC", IDR_LICENSE_TEXT, path))
-        ReadLicenseFile(textBox, path);
-    DeleteFileA(path);
+    DWORD size;
+    HGLOBAL loaded;
+    LPCSTR bytes = LockResourceBytes(g_hInstance, "LIC", IDR_LICENSE_TEXT, &size, &loaded);
+    if (bytes == NULL)
+        return;
+    DWORD count = size > LICENSE_MAX_BYTES ? LICENSE_MAX_BYTES : size;
+    LPSTR text = s_licenseText;
+    for (; count != 0; count--)
+        *text++ = *bytes++;
+    *text = '\0'; /* the resource holds no NUL of its own */
+    SetWindowTextA(textBox, s_licenseText);
+    FreeResource(loaded);
 }
 
 void FormatVersionLabel(HWND label)

@@ -1,18 +1,17 @@
 #include "shell/template.h"
 
+/* length counts what the expansion needs, also past the capacity: then it did not fit. */
 typedef struct {
     LPSTR text;
     int capacity;
     int length;
-    int overflow;
 } OUTPUT_TEXT;
 
 static void PutChar(OUTPUT_TEXT *out, char c)
 {
     if (out->length + 1 < out->capacity)
-        out->text[out->length++] = c;
-    else
-        out->overflow = 1;
+        out->text[out->length] = c;
+    out->length++;
 }
 
 static void PutText(OUTPUT_TEXT *out, LPCSTR text)
@@ -30,6 +29,12 @@ static LPCSTR ArgumentAt(const LPCSTR *arguments, int argumentCount, char digit)
 /* Handles the character after a "%"; returns 1 when it was a placeholder with a present argument. */
 static int ExpandPercent(OUTPUT_TEXT *out, char next, const LPCSTR *arguments, int argumentCount)
 {
+    /* As the shell reads them: "%L" is the file's long name, the first argument; "%*" the arguments
+       after it, of which an open command has none. */
+    if ((next | 0x20) == 'l')
+        next = '1';
+    if (next == '*')
+        return 0;
     if (next < '1' || next > '9') {
         PutChar(out, next);
         return 0;
@@ -44,7 +49,7 @@ static int ExpandPercent(OUTPUT_TEXT *out, char next, const LPCSTR *arguments, i
 int ExpandCommandTemplate(LPSTR output, int capacity, LPCSTR commandTemplate,
                           const LPCSTR *arguments, int argumentCount, int *fitted)
 {
-    OUTPUT_TEXT out = { output, capacity, 0, 0 };
+    OUTPUT_TEXT out = { output, capacity, 0 };
     int substituted = 0;
     *fitted = 0;
     if (capacity < 1)
@@ -60,7 +65,7 @@ int ExpandCommandTemplate(LPSTR output, int capacity, LPCSTR commandTemplate,
             scan += 2;
         }
     }
-    *fitted = !out.overflow;
-    output[out.overflow ? 0 : out.length] = '\0';
+    *fitted = out.length < capacity;
+    output[*fitted ? out.length : 0] = '\0';
     return substituted;
 }

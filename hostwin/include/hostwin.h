@@ -19,6 +19,7 @@ enum class Call {
     CreateProcess, GetExitCodeProcess, WaitForSingleObject,
     RegOpenKeyEx, RegQueryValueEx, RegCreateKeyEx, RegSetValueEx,
     MsgWaitForMultipleObjects, /* new calls go last: the fuzz seeds name calls by their number */
+    /* GetCurrentDirectory and GetShortPathName count the A and the W form alike. */
     LoadLibrary, GetProcAddress,
     Count
 };
@@ -34,27 +35,41 @@ void SetFailureReporter(std::function<void(const std::string &)> report);
    registry calls, its result) and returns `result` (0, FALSE or NULL unless given). */
 void FailCall(Call call, int nth, DWORD error, DWORD result = 0);
 
-/* Files: Windows paths ("C:\Setup\license.txt", or relative to the current directory) live in a sandbox. */
+/* Files: Windows paths ("C:\Setup\license.txt", or relative to the current directory) live in a sandbox.
+   A path is ANSI in the code page (SetAnsiCodePage), or UTF-16 (u"C:\\Загрузки") for names that the code
+   page cannot hold. Each name of a path also answers to its 8.3 name, unless short names are off. */
 std::string HostPath(const std::string &windowsPath);
 void SetCurrentDirectory(const std::string &windowsPath, bool create = true);
+void SetCurrentDirectory(const std::u16string &windowsPath, bool create = true);
 void PutFile(const std::string &windowsPath, const std::string &bytes);
+void PutFile(const std::u16string &windowsPath, const std::string &bytes);
 bool FileExists(const std::string &windowsPath);
+bool FileExists(const std::u16string &windowsPath);
 std::string FileBytes(const std::string &windowsPath);
+std::string FileBytes(const std::u16string &windowsPath);
+/* The names in a folder, sorted, in UTF-8. */
+std::vector<std::string> FolderEntries(const std::u16string &windowsFolder);
 void SetReadOnly(const std::string &windowsPath, bool readOnly = true);
 /* A folder in which no new file can be created. */
 void SetNoCreate(const std::string &windowsFolder, bool noCreate = true);
 /* Another process holds the file open, sharing nothing, until ReleaseFile. */
 void HoldFile(const std::string &windowsPath);
 void ReleaseFile(const std::string &windowsPath);
-/* false: a volume without 8.3 names, where GetShortPathNameA gives the long path. */
+/* false: a volume without 8.3 names, where GetShortPathName gives the long path. An 8.3 name is the
+   name itself when it fits; else up to six of its characters (blanks and dots dropped, upper case, "_"
+   for a character outside ASCII when the code page cannot hold the name), "~1" and the extension's first
+   three: "Cardwick Setup" gives "CARDWI~1", a Cyrillic name of any length "______~1" or shorter. */
 void SetShortNames(bool enabled);
 int OpenFileHandles();
 /* The nth WriteFile from now on (1 = the next) stores only its first `stored` bytes, as on a full disk:
    then it fails with ERROR_DISK_FULL, or with reportSuccess returns TRUE and the short count. */
 void CutWrite(int nth, DWORD stored, bool reportSuccess = false);
 
-/* The ANSI code page that CharPrevA and the file paths follow: 1252 (the default, one byte a character)
-   or 932 (lead bytes 0x81-0x9F and 0xE0-0xFC; the second byte may be 0x5C, the backslash). */
+/* The ANSI code page that CharPrevA, GetACP, WideCharToMultiByte and the ANSI paths follow: 1252 (the
+   default, one byte a character; best fits for the Polish letters, "?" for what else it lacks), 932 (lead
+   bytes 0x81-0x9F and 0xE0-0xFC; the second byte may be 0x5C, the backslash; its double-byte characters
+   stand for code points of hostwin's own, not Unicode's, and it holds nothing else beyond ASCII and the
+   half-width katakana) or 65001 (UTF-8, which holds every name). */
 void SetAnsiCodePage(UINT codePage);
 
 /* Resources: those of the .res that windres compiles from the launcher's resource script. */

@@ -26,6 +26,10 @@ typedef intptr_t LPARAM;
 typedef char CHAR;
 typedef char *LPSTR;
 typedef const char *LPCSTR;
+typedef char16_t WCHAR; /* UTF-16, as on Windows */
+typedef WCHAR *LPWSTR;
+typedef const WCHAR *LPCWSTR;
+typedef BOOL *LPBOOL;
 typedef void *LPVOID;
 typedef const void *LPCVOID;
 typedef DWORD *LPDWORD;
@@ -216,6 +220,11 @@ typedef struct _SHELLEXECUTEINFOA {
 #define KEY_CREATE_SUB_KEY 0x0004u
 #define KEY_WRITE 0x00020006u
 
+/* Code pages */
+#define CP_ACP 0u
+#define CP_UTF8 65001u
+#define WC_NO_BEST_FIT_CHARS 0x00000400u
+
 /* KERNEL */
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD code);
@@ -226,7 +235,12 @@ void WINAPI OutputDebugStringA(LPCSTR text);
 void WINAPI Sleep(DWORD milliseconds);
 DWORD WINAPI GetTickCount(void);
 DWORD WINAPI GetCurrentDirectoryA(DWORD capacity, LPSTR buffer);
+DWORD WINAPI GetCurrentDirectoryW(DWORD capacity, LPWSTR buffer);
 DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD capacity);
+DWORD WINAPI GetShortPathNameW(LPCWSTR longPath, LPWSTR shortPath, DWORD capacity);
+UINT WINAPI GetACP(void);
+int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int count, LPSTR ansi, int capacity,
+                               LPCSTR defaultChar, LPBOOL usedDefault);
 DWORD WINAPI ExpandEnvironmentStringsA(LPCSTR source, LPSTR target, DWORD capacity);
 HANDLE WINAPI CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
                           DWORD disposition, DWORD attributes, HANDLE templateFile);

@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -33,6 +35,8 @@ struct FileObject : Object {
     void Close() override { ::close(fd); }
 };
 
+/* Paths as hostwin keeps them: UTF-16 held in UTF-8, where a backslash byte is always a backslash. The
+   ANSI calls and the tests' ANSI paths go through the code page. */
 std::string g_root;
 std::string g_currentDirectory;
 std::set<std::string> g_readOnly, g_noCreate;
@@ -67,23 +71,25 @@ const Cut *CutFor(int call)
 
 int RemoveEntry(const char *path, const struct stat *, int, struct FTW *) { return ::remove(path); }
 
+std::string Named(const std::string &ansiPath) { return Utf8(Wide(ansiPath)); }
+
 /* "C:\Dir\file" or "file" (relative to the current directory) to "C:\Dir\file" with no doubled "\". */
 std::string Absolute(const std::string &path)
 {
     if (path.size() >= 2 && path[1] == ':')
         return path;
     std::string base = g_currentDirectory;
-    if (!base.empty() && !EndsInBackslash(base))
+    if (!base.empty() && base.back() != '\\')
         base += '\\';
     return base + path;
 }
 
 std::string Key(const std::string &path) { return Lower(Absolute(path)); }
 
-std::string Folder(const std::string &windowsPath)
+std::string Folder(const std::string &path)
 {
-    std::string absolute = Absolute(windowsPath);
-    size_t slash = LastBackslash(absolute);
+    std::string absolute = Absolute(path);
+    size_t slash = absolute.rfind('\\');
     return slash == std::string::npos ? absolute : absolute.substr(0, slash);
 }
 
@@ -129,12 +135,15 @@ HANDLE Fail(DWORD error)
     return INVALID_HANDLE_VALUE;
 }
 
-HANDLE OpenFile(LPCSTR path, DWORD access, DWORD share, DWORD disposition, bool held)
+std::string HostOf(const std::string &path);
+
+HANDLE OpenFile(LPCSTR ansiPath, DWORD access, DWORD share, DWORD disposition, bool held)
 {
-    if (path == nullptr || *path == '\0')
+    if (ansiPath == nullptr || *ansiPath == '\0')
         return Fail(ERROR_PATH_NOT_FOUND);
-    std::string host = HostPath(path), key = Key(path);
-    if (!IsFolder(HostPath(Folder(path))))
+    std::string path = Named(ansiPath);
+    std::string host = HostOf(path), key = Key(path);
+    if (!IsFolder(HostOf(Folder(path))))
         return Fail(ERROR_PATH_NOT_FOUND);
     bool exists = IsFile(host);
     if (IsFolder(host))
@@ -193,6 +202,110 @@ std::string ShortComponent(const std::string &name)
     return shortName;
 }
 
+/* Up to `most` characters for an 8.3 name: blanks and dots dropped, a character outside ASCII as "_". */
+std::string PlainPart(const std::u16string &text, size_t most)
+{
+    std::string part;
+    for (char16_t c : text)
+        if (c != ' ' && c != '.' && part.size() < most)
+            part += c < 0x80 ? (char)toupper(c) : '_';
+    return part;
+}
+
+/* The 8.3 name of one name of a path. A name that the code page cannot hold gets one of plain ASCII
+   even when it is short, as Windows gives it. */
+std::string ShortName(const std::string &name)
+{
+    std::u16string wide = FromUtf8(name);
+    bool outside;
+    std::string ansi = Ansi(wide, false, &outside);
+    if (!outside)
+        return Named(ShortComponent(ansi));
+    size_t dot = wide.rfind(u'.');
+    std::string shortName = PlainPart(wide.substr(0, dot), 6) + "~1";
+    if (dot != std::u16string::npos && dot + 1 < wide.size())
+        shortName += "." + PlainPart(wide.substr(dot + 1), 3);
+    return shortName;
+}
+
+/* The entry of the host folder that `name` names: itself, or the one whose 8.3 name it is. */
+std::string EntryNamed(const std::string &hostFolder, const std::string &name)
+{
+    struct stat info;
+    if (!g_shortNames || ::lstat((hostFolder + "/" + name).c_str(), &info) == 0)
+        return name;
+    std::string found = name;
+    if (DIR *folder = ::opendir(hostFolder.c_str())) {
+        while (struct dirent *entry = ::readdir(folder)) {
+            std::string candidate = entry->d_name;
+            if (candidate != "." && candidate != ".." && Lower(ShortName(candidate)) == Lower(name)) {
+                found = candidate;
+                break;
+            }
+        }
+        ::closedir(folder);
+    }
+    return found;
+}
+
+std::string HostOf(const std::string &path)
+{
+    std::string absolute = Absolute(path);
+    std::string host = g_root + "/" + (char)toupper((unsigned char)absolute[0]);
+    for (size_t start = 2; start < absolute.size();) {
+        size_t slash = absolute.find('\\', start);
+        std::string name = absolute.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (!name.empty())
+            host += "/" + EntryNamed(host, name);
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    return host;
+}
+
+/* The path with each of its names in 8.3 form (with short names turned off, as it is); false when there
+   is no such file or folder. */
+bool ShortPath(const std::string &path, std::string *out)
+{
+    if (path.empty() || !(IsFile(HostOf(path)) || IsFolder(HostOf(path)))) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return false;
+    }
+    size_t start = 0;
+    out->clear();
+    if (path.size() >= 2 && path[1] == ':') {
+        *out = path.substr(0, 2);
+        start = 2;
+    }
+    while (start < path.size()) {
+        size_t slash = path.find('\\', start);
+        std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (!name.empty())
+            *out += g_shortNames ? ShortName(name) : name;
+        if (slash == std::string::npos)
+            break;
+        *out += '\\';
+        start = slash + 1;
+    }
+    return true;
+}
+
+/* Copies text and its NUL into a buffer of capacity characters; else gives the size it needs. */
+template <typename Char> DWORD Deliver(const std::basic_string<Char> &text, Char *buffer, DWORD capacity)
+{
+    if (capacity < text.size() + 1)
+        return (DWORD)text.size() + 1;
+    std::memcpy(buffer, text.c_str(), (text.size() + 1) * sizeof(Char));
+    return (DWORD)text.size();
+}
+
+std::string AnsiOf(const std::string &path)
+{
+    bool defaulted;
+    return Ansi(FromUtf8(path), true, &defaulted);
+}
+
 }
 
 void RemoveSandbox()
@@ -229,47 +342,32 @@ void ResetFiles()
     SetCurrentDirectory("C:\\Setup");
 }
 
-std::string HostPath(const std::string &windowsPath)
-{
-    std::string absolute = Absolute(windowsPath);
-    std::string host = g_root + "/" + (char)toupper((unsigned char)absolute[0]);
-    for (size_t i = 2; i < absolute.size(); i = NextChar(absolute, i)) {
-        if (absolute[i] == '\\')
-            host += '/';
-        else
-            host += absolute.substr(i, NextChar(absolute, i) - i);
-    }
-    while (host.size() > 1 && host.back() == '/')
-        host.pop_back();
-    return host;
-}
+std::string HostPath(const std::string &windowsPath) { return HostOf(Named(windowsPath)); }
 
-void SetCurrentDirectory(const std::string &windowsPath, bool create)
+static void SetCurrentName(const std::string &path, bool create)
 {
-    g_currentDirectory = windowsPath;
+    g_currentDirectory = path;
     if (!create)
         return;
-    std::string host = HostPath(windowsPath);
+    std::string host = HostOf(path);
     for (size_t slash = g_root.size() + 1; slash != std::string::npos; slash = host.find('/', slash + 1))
         ::mkdir(host.substr(0, slash).c_str(), 0755);
     ::mkdir(host.c_str(), 0755);
 }
 
-void PutFile(const std::string &windowsPath, const std::string &bytes)
+static void PutHostFile(const std::string &host, const std::string &bytes, const std::string &shown)
 {
-    int fd = ::open(HostPath(windowsPath).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != (ssize_t)bytes.size())
-        hostwin::Fail("cannot write " + windowsPath);
+        hostwin::Fail("cannot write " + shown);
     if (fd >= 0)
         ::close(fd);
 }
 
-bool FileExists(const std::string &windowsPath) { return IsFile(HostPath(windowsPath)); }
-
-std::string FileBytes(const std::string &windowsPath)
+static std::string HostFileBytes(const std::string &host)
 {
     std::string bytes;
-    int fd = ::open(HostPath(windowsPath).c_str(), O_RDONLY);
+    int fd = ::open(host.c_str(), O_RDONLY);
     if (fd < 0)
         return bytes;
     char chunk[65536];
@@ -280,20 +378,45 @@ std::string FileBytes(const std::string &windowsPath)
     return bytes;
 }
 
+void SetCurrentDirectory(const std::string &windowsPath, bool create) { SetCurrentName(Named(windowsPath), create); }
+void SetCurrentDirectory(const std::u16string &windowsPath, bool create) { SetCurrentName(Utf8(windowsPath), create); }
+void PutFile(const std::string &windowsPath, const std::string &bytes) { PutHostFile(HostPath(windowsPath), bytes, windowsPath); }
+void PutFile(const std::u16string &windowsPath, const std::string &bytes)
+{
+    PutHostFile(HostOf(Utf8(windowsPath)), bytes, Utf8(windowsPath));
+}
+bool FileExists(const std::string &windowsPath) { return IsFile(HostPath(windowsPath)); }
+bool FileExists(const std::u16string &windowsPath) { return IsFile(HostOf(Utf8(windowsPath))); }
+std::string FileBytes(const std::string &windowsPath) { return HostFileBytes(HostPath(windowsPath)); }
+std::string FileBytes(const std::u16string &windowsPath) { return HostFileBytes(HostOf(Utf8(windowsPath))); }
+
+std::vector<std::string> FolderEntries(const std::u16string &windowsFolder)
+{
+    std::vector<std::string> names;
+    if (DIR *folder = ::opendir(HostOf(Utf8(windowsFolder)).c_str())) {
+        while (struct dirent *entry = ::readdir(folder))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                names.push_back(entry->d_name);
+        ::closedir(folder);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 void SetReadOnly(const std::string &windowsPath, bool readOnly)
 {
     if (readOnly)
-        g_readOnly.insert(Key(windowsPath));
+        g_readOnly.insert(Key(Named(windowsPath)));
     else
-        g_readOnly.erase(Key(windowsPath));
+        g_readOnly.erase(Key(Named(windowsPath)));
 }
 
 void SetNoCreate(const std::string &windowsFolder, bool noCreate)
 {
     if (noCreate)
-        g_noCreate.insert(Key(windowsFolder));
+        g_noCreate.insert(Key(Named(windowsFolder)));
     else
-        g_noCreate.erase(Key(windowsFolder));
+        g_noCreate.erase(Key(Named(windowsFolder)));
 }
 
 void HoldFile(const std::string &windowsPath)
@@ -304,7 +427,7 @@ void HoldFile(const std::string &windowsPath)
 
 void ReleaseFile(const std::string &windowsPath)
 {
-    for (FileObject *file : OpenOn(Key(windowsPath)))
+    for (FileObject *file : OpenOn(Key(Named(windowsPath))))
         if (file->held)
             CloseHandle(file);
 }
@@ -380,16 +503,16 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD writte
     return TRUE;
 }
 
-BOOL WINAPI DeleteFileA(LPCSTR path)
+BOOL WINAPI DeleteFileA(LPCSTR ansiPath)
 {
     if (Injected(Call::DeleteFile))
         return FALSE;
-    if (path == nullptr || *path == '\0') {
+    if (ansiPath == nullptr || *ansiPath == '\0') {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
-    std::string key = Key(path);
-    if (!IsFile(HostPath(path))) {
+    std::string path = Named(ansiPath), key = Key(path), host = HostOf(path);
+    if (!IsFile(host)) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;
     }
@@ -402,20 +525,25 @@ BOOL WINAPI DeleteFileA(LPCSTR path)
             SetLastError(ERROR_SHARING_VIOLATION);
             return FALSE;
         }
-    ::unlink(HostPath(path).c_str());
+    ::unlink(host.c_str());
     return TRUE;
 }
 
+/* Through the code page with its best fits, as Windows hands the ANSI form out. */
 DWORD WINAPI GetCurrentDirectoryA(DWORD capacity, LPSTR buffer)
 {
     DWORD result;
     if (Injected(Call::GetCurrentDirectory, &result))
         return result;
-    DWORD length = (DWORD)g_currentDirectory.size();
-    if (capacity < length + 1)
-        return length + 1;
-    std::memcpy(buffer, g_currentDirectory.c_str(), length + 1);
-    return length;
+    return Deliver(AnsiOf(g_currentDirectory), buffer, capacity);
+}
+
+DWORD WINAPI GetCurrentDirectoryW(DWORD capacity, LPWSTR buffer)
+{
+    DWORD result;
+    if (Injected(Call::GetCurrentDirectory, &result))
+        return result;
+    return Deliver(FromUtf8(g_currentDirectory), buffer, capacity);
 }
 
 DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD capacity)
@@ -423,29 +551,20 @@ DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD capacity)
     DWORD result;
     if (Injected(Call::GetShortPathName, &result))
         return result;
-    if (longPath == nullptr || *longPath == '\0' || !(IsFile(HostPath(longPath)) || IsFolder(HostPath(longPath)))) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
+    std::string found;
+    if (longPath == nullptr || !ShortPath(Named(longPath), &found))
         return 0;
-    }
-    std::string out;
-    std::string path = longPath;
-    size_t start = 0;
-    if (path.size() >= 2 && path[1] == ':') {
-        out = path.substr(0, 2);
-        start = 2;
-    }
-    while (start < path.size()) {
-        size_t slash = FindBackslash(path, start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (!part.empty())
-            out += g_shortNames ? ShortComponent(part) : part;
-        if (slash == std::string::npos)
-            break;
-        out += '\\';
-        start = slash + 1;
-    }
-    if (capacity < out.size() + 1)
-        return (DWORD)out.size() + 1;
-    std::memcpy(shortPath, out.c_str(), out.size() + 1);
-    return (DWORD)out.size();
+    return Deliver(AnsiOf(found), shortPath, capacity);
+}
+
+/* shortPath may be longPath itself, as Windows allows. */
+DWORD WINAPI GetShortPathNameW(LPCWSTR longPath, LPWSTR shortPath, DWORD capacity)
+{
+    DWORD result;
+    if (Injected(Call::GetShortPathName, &result))
+        return result;
+    std::string found;
+    if (longPath == nullptr || !ShortPath(Utf8(longPath), &found))
+        return 0;
+    return Deliver(FromUtf8(found), shortPath, capacity);
 }

@@ -35,12 +35,14 @@ void Fail(const std::string &message);
 void RemoveSandbox();
 std::string Lower(std::string text);
 
-/* Walking text by characters of the ANSI code page that the test chose. */
+/* The ANSI code page that the test chose. */
 bool IsLeadByte(char c);
-size_t NextChar(const std::string &text, size_t at);
-size_t FindBackslash(const std::string &text, size_t from);
-size_t LastBackslash(const std::string &text);
-bool EndsInBackslash(const std::string &text);
+/* ANSI text to UTF-16 and back; Ansi gives "?" for a character that the code page lacks (a best fit
+   first, when asked) and says whether it had to. */
+std::u16string Wide(const std::string &ansi);
+std::string Ansi(const std::u16string &wide, bool bestFit, bool *usedDefault);
+std::string Utf8(const std::u16string &wide);
+std::u16string FromUtf8(const std::string &text);
 
 void ResetFiles();
 void ResetResources();

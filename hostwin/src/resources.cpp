@@ -24,10 +24,15 @@ namespace {
 HostModule g_module;
 std::vector<std::unique_ptr<HostResource>> g_resources;
 
-/* What LoadResource hands out: FreeResource closes it. */
+/* What LoadResource hands out: FreeResource closes it. Its bytes fill a block of exactly their size, so
+   that the sanitizer catches a read past the resource. */
 struct LoadedObject : Object {
     HostResource *resource;
-    explicit LoadedObject(HostResource *r) : Object(Kind::LoadedResource), resource(r) {}
+    std::unique_ptr<char[]> bytes;
+    explicit LoadedObject(HostResource *r) : Object(Kind::LoadedResource), resource(r), bytes(new char[r->data.size()])
+    {
+        std::memcpy(bytes.get(), r->data.data(), r->data.size());
+    }
 };
 
 /* NULL is the exe itself. */
@@ -252,7 +257,7 @@ LPVOID WINAPI LockResource(HGLOBAL loaded)
     auto *object = static_cast<LoadedObject *>(Use("LockResource", loaded, Kind::LoadedResource));
     if (Injected(Call::LockResource) || object == nullptr)
         return nullptr;
-    return (LPVOID)object->resource->data.data();
+    return object->bytes.get();
 }
 
 /* Windows keeps a module's resources until the module goes; here a freed one may no longer be used. */

@@ -26,7 +26,7 @@ class LicenceTest(WineTest):
             self.assertEqual(f.read().decode("ascii"), box["text"], "the box holds the LIC resource")
         self.assertTrue(box["style"] & ES_READONLY)
         self.assertEqual("Cardwick Ostra Edition Version 5.00", self.control(licence, 1007)["text"])
-        self.assertFalse(os.path.exists(os.path.join(self.work, "license.txt")))
+        self.assertEqual([], os.listdir(self.work), "the licence comes from the exe: no file is written for it")
 
     def test_only_yes_and_no_end_it(self):
         launcher = self.launch()

@@ -1,5 +1,6 @@
-"""Only what this run of the launcher wrote whole is shown as the licence or handed to the phone installer:
-not an older file that it could not replace, nor an archive cut short by a full disk."""
+"""Only what this run of the launcher wrote whole is handed to the phone installer: not an older file that
+it could not replace, nor an archive cut short by a full disk; the user is told that it could not be
+written. The licence comes from the exe itself, whatever the folder holds."""
 import os
 import subprocess
 import unittest
@@ -53,11 +54,17 @@ class TrustTest(WineTest):
         text = self.control(self.window("Cardwick"), 1006)["text"]
         self.keys("Cardwick", "Return")
         self.no_window("Cardwick")
-        # The record follows the hand-off: once it is there, the hand-off is over.
-        self.assertTrue(wait_until("the record", lambda: self.reg_values(RECORD_KEY), 30))
         return text
 
-    def test_files_that_cannot_be_replaced_are_neither_shown_nor_handed_over(self):
+    def closes_the_write_failure(self, archive):
+        """The one box that says the archive could not be written; once it is closed, the record follows."""
+        box = self.window("Cardwick - Setup")
+        self.assertIn("Could not write " + host_to_windows(archive), [c["text"] for c in box["controls"]])
+        self.keys("Cardwick - Setup", "Return")
+        self.no_window("Cardwick - Setup")
+        self.assertTrue(wait_until("the record", lambda: self.reg_values(RECORD_KEY), 30))
+
+    def test_files_that_cannot_be_replaced_are_left_alone_and_not_handed_over(self):
         planted = {"license.txt": OLD_LICENCE, "cardwick_ostra.jar": OLD_ARCHIVE}
         for name, content in planted.items():
             path = os.path.join(self.work, name)
@@ -68,9 +75,11 @@ class TrustTest(WineTest):
                 self.skipTest("this file system cannot make a file immutable: %s" % refused.stderr.strip())
             self.addCleanup(run_quietly, "chattr", "-i", path)
         self.launch(env=self.installer_env())
-        self.assertEqual("", self.accept(), "the older licence is not shown")
+        with open(LICENSE, "rb") as f:
+            self.assertEqual(f.read().decode("ascii"), self.accept(), "the licence comes from the exe itself")
+        self.closes_the_write_failure(os.path.join(self.work, "cardwick_ostra.jar"))
         self.assertEqual([], self.handed_over(), "the older archive is not handed over")
-        self.assertEqual([MAIN_TITLE], [w["text"] for w in self.windows()], "nothing is shown")
+        self.assertEqual([MAIN_TITLE], [w["text"] for w in self.windows()])
         for name, content in planted.items():
             with open(os.path.join(self.work, name), "rb") as f:
                 self.assertEqual(content, f.read(), "%s stays as it was" % name)
@@ -86,10 +95,11 @@ class TrustTest(WineTest):
         # (measured): only the count of bytes written tells the archive is cut.
         self.launch(cwd=small, env=self.installer_env())
         with open(LICENSE, "rb") as f:
-            self.assertEqual(f.read().decode("ascii"), self.accept(), "the licence fits and is shown whole")
+            self.assertEqual(f.read().decode("ascii"), self.accept(), "the licence is shown whole")
+        self.closes_the_write_failure(os.path.join(small, "cardwick_ostra.jar"))
         self.assertEqual([], self.handed_over(), "the cut archive is not handed over")
         self.assertEqual([], os.listdir(small), "the cut archive is not left behind")
-        self.assertEqual([MAIN_TITLE], [w["text"] for w in self.windows()], "nothing is shown")
+        self.assertEqual([MAIN_TITLE], [w["text"] for w in self.windows()])
 
 
 if __name__ == "__main__":

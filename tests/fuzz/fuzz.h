@@ -89,8 +89,9 @@ inline void FreshMachine()
 /* The output must end in a NUL within its capacity. */
 inline bool EndsWithin(const char *buffer, size_t capacity) { return std::memchr(buffer, 0, capacity) != nullptr; }
 
-/* The placeholder rules: "%1" to "%9" take their argument (a null entry is absent), "%%" gives "%", "%"
-   before another character gives that character, a last "%" is dropped. */
+/* The placeholder rules: "%1" to "%9" take their argument (a null entry is absent), "%L" and "%l" are
+   "%1", "%*" gives nothing, "%%" gives "%", "%" before another character gives that character, a last
+   "%" is dropped. */
 inline std::string Expanded(const std::string &commandTemplate, const std::vector<const char *> &arguments,
                             int *substituted)
 {
@@ -102,8 +103,11 @@ inline std::string Expanded(const std::string &commandTemplate, const std::vecto
             out += c;
         } else if (i + 1 < commandTemplate.size()) {
             char next = commandTemplate[++i];
+            if (next == 'L' || next == 'l')
+                next = '1';
             if (next < '1' || next > '9') {
-                out += next;
+                if (next != '*')
+                    out += next;
             } else if ((size_t)(next - '1') < arguments.size() && arguments[next - '1'] != nullptr) {
                 out += arguments[next - '1'];
                 *substituted = 1;

@@ -7,7 +7,8 @@
    128: code page 932), the bytes stored by the cut write (2, in fours), the failure (3), the child (start
    failure, exit-code count and codes, running queries, failing query), then the open command (to a NUL),
    then the elevation (1): 0 none; else CreateProcessA answers ERROR_ELEVATION_REQUIRED and the shell's
-   start takes the child (1), is declined (2) or starts with no process handle (3). */
+   start takes the child (1), is declined (2) or starts with no process handle (3). An archive that cannot
+   be written whole must be said so in one message, and nothing started. */
 #include "fuzz.h"
 
 #include "install/handoff.h"
@@ -95,15 +96,14 @@ hostwin::ChildScript Child(fuzz::Input &in)
     return script;
 }
 
-/* The archive as a run that was cut or failed would leave it. */
-void PutStaleArchive(const std::string &path, unsigned kind)
+/* The archive as a run that was cut or failed would leave it; gives its bytes, or "none" for none. */
+std::string PutStaleArchive(const std::string &path, unsigned kind)
 {
-    if (kind == 1)
-        hostwin::PutFile(path, "");
-    else if (kind == 2)
-        hostwin::PutFile(path, Package().substr(0, Package().size() / 2));
-    else if (kind == 3)
-        hostwin::PutFile(path, "PK\x03\x04 not this archive");
+    const std::string stale[] = {"", Package().substr(0, Package().size() / 2), "PK\x03\x04 not this archive"};
+    if (kind == 0)
+        return "none";
+    hostwin::PutFile(path, stale[kind - 1]);
+    return stale[kind - 1];
 }
 
 }
@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     hostwin::SetShortNames(!(flags & 2));
     std::string archive = (folder == "C:\\" ? "C:" : folder) + "\\cardwick_ostra.jar";
     bool archiveFits = archive.size() < MAX_PATH;
-    std::string shortArchive;
+    std::string shortArchive, stale = "none";
     if (archiveFits) {
         /* The archive's short path, taken before any failure is armed. */
         hostwin::PutFile(archive, "");
@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzz::Require(got > 0 && got < sizeof shortPath, "no short path for " + archive);
         shortArchive = shortPath;
         DeleteFileA(archive.c_str());
-        PutStaleArchive(archive, flags >> 2 & 3);
+        stale = PutStaleArchive(archive, flags >> 2 & 3);
     }
     bool failureInjected = fuzz::InjectOneFailure(in);
     if (flags & 32) {
@@ -177,10 +177,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     /* The registered command is read into a buffer of MAX_PATH bytes, its NUL included. */
     bool fits = archiveFits && shortArchive.size() < MAX_PATH && command.size() < MAX_PATH &&
                 expected.size() < INSTALLER_COMMAND_CAPACITY;
+    const std::vector<hostwin::MessageBoxCall> &boxes = hostwin::MessageBoxes();
     if (starts.empty()) {
         fuzz::Require(failureInjected || !associated || !fits, "nothing was started, expected " +
                                                                   fuzz::Shown(expected) + context);
-        fuzz::Require(hostwin::MessageBoxes().empty(), "a message without a start" + context);
+        fuzz::Require(boxes.size() <= 1, std::to_string(boxes.size()) + " messages" + context);
+        std::string left = archiveFits && hostwin::FileExists(archive) ? hostwin::FileBytes(archive) : "none";
+        if (boxes.empty()) {
+            /* Written whole, then nothing to start it with. */
+            fuzz::Require(left == Package(), "no message, and the archive left is not the SIS resource" + context);
+            return 0;
+        }
+        /* Not written whole: said so, naming the archive's path, or its name when there is no path. */
+        fuzz::Require(failureInjected || !archiveFits, "the archive was not written with nothing in its way" + context);
+        bool named = (archiveFits && boxes[0].text == "Could not write " + archive) ||
+                     boxes[0].text == "Could not write cardwick_ostra.jar"; /* no path, or none read */
+        fuzz::Require(named, "the message " + fuzz::Shown(boxes[0].text) + " does not name the archive" + context);
+        fuzz::Require(left == stale || left == "none",
+                      "a message, and the archive left is " + std::to_string(left.size()) + " bytes of this run" + context);
         return 0;
     }
     const hostwin::StartRecord &start = starts[0];
@@ -202,7 +216,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (process == nullptr) {
         /* A declined elevation prompt needs no message; any other failure names the command line. */
         bool declined = !shellStarts.empty() && elevation == 2;
-        const std::vector<hostwin::MessageBoxCall> &boxes = hostwin::MessageBoxes();
         fuzz::Require(declined ? boxes.empty() : boxes.size() == 1 && boxes[0].text == "Could not start " + expected,
                       "a failed start did not show the one message naming its command line, or a declined one did" +
                           context);

@@ -179,7 +179,7 @@ protected:
     struct Shown {
         std::string text, label;
         int focus = 0;
-        bool licenceFileLeft = true;
+        std::vector<std::string> written; /* what the working folder held while the dialog was shown */
         INT_PTR result = -2;
     };
 
@@ -191,7 +191,7 @@ protected:
             shown.text = hostwin::WindowText(GetDlgItem(dialog, IDC_LICENSE_TEXT));
             shown.label = hostwin::WindowText(GetDlgItem(dialog, IDC_VERSION_LABEL));
             shown.focus = hostwin::FocusId(dialog);
-            shown.licenceFileLeft = hostwin::FileExists("C:\\Setup\\license.txt");
+            shown.written = hostwin::FolderEntries(u"C:\\Setup");
             hostwin::SendCommand(dialog, answer);
         });
         shown.result = DialogBoxParamA(g_hInstance, MAKEINTRESOURCEA(IDD_LICENSE), nullptr, LicenseDlgProc, 0);
@@ -199,14 +199,14 @@ protected:
     }
 };
 
-TEST_F(LicenceTest, ShowsTheWholeLicenceAndTheVersionAndLeavesNoFile)
+TEST_F(LicenceTest, ShowsTheWholeLicenceAndTheVersionAndWritesNoFile)
 {
     Shown shown = Show();
     EXPECT_TRUE(shown.text == ReadHostFile(CARDWICK_LICENSE_PATH)) << "the box holds the LIC resource byte for byte";
     EXPECT_EQ(CARDWICK_LICENSE_SIZE, shown.text.size());
     EXPECT_EQ("Cardwick Ostra Edition Version 5.00", shown.label);
     EXPECT_EQ(IDYES, shown.focus);
-    EXPECT_FALSE(shown.licenceFileLeft);
+    EXPECT_TRUE(shown.written.empty());
     EXPECT_EQ(0, hostwin::OpenFileHandles());
 
     Shown again = Show();
@@ -228,75 +228,75 @@ TEST_F(LicenceTest, LicenceLengths)
         Shown shown = Show();
         EXPECT_EQ(c.shown, shown.text.size()) << c.size << "-byte licence";
         EXPECT_EQ(licence.substr(0, c.shown), shown.text) << c.size << "-byte licence";
-        EXPECT_FALSE(shown.licenceFileLeft);
     }
 }
 
-TEST_F(LicenceTest, FailuresGiveAnEmptyBoxInAWorkingDialog)
+/* The licence comes from the resource alone: whatever the working folder holds or refuses, the box shows
+   it whole, and a license.txt of someone else's stays as it was. */
+TEST_F(LicenceTest, ShownWholeInAnyFolderWhichItLeavesAsItWas)
 {
-    const char *path = "C:\\Setup\\license.txt";
+    const char *theirs = "C:\\Setup\\license.txt";
+    const std::string theirBytes = "Another product's licence, to be kept.\r\n";
     struct {
         const char *name;
         std::function<void()> setUp;
-        std::string text;
-        bool fileStays;
-        const char *left; /* what a file that stays holds; nullptr: not looked at */
+        std::vector<std::string> entries; /* the folder's, before and after */
     } cases[] = {
-        {"read-only licence.txt from before is not shown and stays",
-         [=] {
-             hostwin::PutFile(path, "an older licence");
-             hostwin::SetReadOnly(path);
+        {"someone else's license.txt", [&] { hostwin::PutFile(theirs, theirBytes); }, {"license.txt"}},
+        {"someone else's read-only license.txt",
+         [&] {
+             hostwin::PutFile(theirs, theirBytes);
+             hostwin::SetReadOnly(theirs);
          },
-         "", true, "an older licence"},
-        {"file held open by another process is not shown and stays",
-         [=] {
-             hostwin::PutFile(path, "held");
-             hostwin::HoldFile(path);
+         {"license.txt"}},
+        {"someone else's license.txt held open",
+         [&] {
+             hostwin::PutFile(theirs, theirBytes);
+             hostwin::HoldFile(theirs);
          },
-         "", true, "held"},
-        {"write fails", [] { hostwin::FailCall(Call::WriteFile, 1, ERROR_DISK_FULL); }, "", false, nullptr},
-        {"write fails after half the licence", [] { hostwin::CutWrite(1, CARDWICK_LICENSE_SIZE / 2); }, "", false,
-         nullptr},
-        {"write reports success for half the licence", [] { hostwin::CutWrite(1, CARDWICK_LICENSE_SIZE / 2, true); },
-         "", false, nullptr},
-        {"open for reading fails", [] { hostwin::FailCall(Call::CreateFile, 2, ERROR_SHARING_VIOLATION); }, "", false,
-         nullptr},
-        {"ReadFile fails", [] { hostwin::FailCall(Call::ReadFile, 1, ERROR_READ_FAULT); }, "", false, nullptr},
-        {"folder where nothing can be created", [] { hostwin::SetNoCreate("C:\\Setup"); }, "", false, nullptr},
-        {"no working-folder path", [] { hostwin::SetCurrentDirectory("C:\\" + std::string(300, 'x'), false); }, "",
-         false, nullptr},
-        {"delete fails", [] { hostwin::FailCall(Call::DeleteFile, 1, ERROR_ACCESS_DENIED); }, "LICENCE", true, nullptr},
+         {"license.txt"}},
+        {"a folder where nothing can be created", [] { hostwin::SetNoCreate("C:\\Setup"); }, {}},
+        {"no working-folder path", [] { hostwin::FailCall(Call::GetCurrentDirectory, 1, ERROR_ACCESS_DENIED); }, {}},
+        {"no file can be created, written, read or deleted",
+         [] {
+             hostwin::FailCall(Call::CreateFile, 1, ERROR_ACCESS_DENIED);
+             hostwin::FailCall(Call::WriteFile, 1, ERROR_DISK_FULL);
+             hostwin::FailCall(Call::ReadFile, 1, ERROR_READ_FAULT);
+             hostwin::FailCall(Call::DeleteFile, 1, ERROR_ACCESS_DENIED);
+         },
+         {}},
     };
-    for (auto &c : cases) {
-        hostwin::Reset();
-        if (c.text == "LICENCE")
-            c.text = ReadHostFile(CARDWICK_LICENSE_PATH);
-        c.setUp();
-        Shown shown = Show(IDYES);
-        EXPECT_TRUE(shown.text == c.text) << c.name << ": box holds [" << shown.text.substr(0, 40) << "]";
-        EXPECT_EQ("Cardwick Ostra Edition Version 5.00", shown.label) << c.name;
-        EXPECT_EQ(1, shown.result) << c.name << ": Yes still works";
-        EXPECT_EQ(c.fileStays, hostwin::FileExists(path)) << c.name;
-        if (c.left) {
-            EXPECT_EQ(c.left, hostwin::FileBytes(path)) << c.name << ": stays as it was";
+    const std::string licence = ReadHostFile(CARDWICK_LICENSE_PATH);
+    for (int answer : {IDNO, IDYES}) {
+        for (auto &c : cases) {
+            hostwin::Reset();
+            c.setUp();
+            Shown shown = Show(answer);
+            std::string context = std::string(c.name) + (answer == IDYES ? ", Yes" : ", No");
+            EXPECT_TRUE(shown.text == licence) << context << ": box holds [" << shown.text.substr(0, 40) << "]";
+            EXPECT_EQ("Cardwick Ostra Edition Version 5.00", shown.label) << context;
+            EXPECT_EQ(answer == IDYES ? 1 : 0, shown.result) << context;
+            EXPECT_EQ(c.entries, shown.written) << context << ": while shown";
+            EXPECT_EQ(c.entries, hostwin::FolderEntries(u"C:\\Setup")) << context << ": afterwards";
+            if (!c.entries.empty()) {
+                EXPECT_EQ(theirBytes, hostwin::FileBytes(theirs)) << context << ": their file stays byte for byte";
+            }
+            hostwin::ReleaseFile(theirs);
+            EXPECT_EQ(0, hostwin::OpenFileHandles()) << context;
         }
-        hostwin::ReleaseFile(path);
-        EXPECT_EQ(0, hostwin::OpenFileHandles()) << c.name;
     }
 }
 
-TEST_F(LicenceTest, ShownWholeFromAFolderWhoseNameEndsInADoubleByteCharacter)
+TEST_F(LicenceTest, AResourceThatCannotBeHadGivesAnEmptyBoxInAWorkingDialog)
 {
-    /* U+30BD in code page 932 is 0x83 0x5C: cut after its first byte, the folder's path would name the file
-       "\x83\x5Clicense.txt" beside it. */
-    const std::string folder = "C:\\Setup\\\x83\x5C";
-    hostwin::SetAnsiCodePage(932);
-    hostwin::SetCurrentDirectory(folder);
-    hostwin::FailCall(Call::DeleteFile, 1, ERROR_ACCESS_DENIED); /* keeps the file, to see where it went */
-    Shown shown = Show();
-    EXPECT_TRUE(shown.text == ReadHostFile(CARDWICK_LICENSE_PATH)) << "box holds [" << shown.text.substr(0, 40) << "]";
-    EXPECT_TRUE(hostwin::FileExists(folder + "\\license.txt")) << "written inside the folder";
-    EXPECT_FALSE(hostwin::FileExists("C:\\Setup\\\x83\\license.txt")) << "written beside the folder";
+    for (Call call : {Call::FindResource, Call::LoadResource, Call::LockResource}) {
+        hostwin::Reset();
+        hostwin::FailCall(call, 1, ERROR_RESOURCE_DATA_NOT_FOUND);
+        Shown shown = Show(IDYES);
+        EXPECT_EQ("", shown.text) << "call " << (int)call;
+        EXPECT_EQ("Cardwick Ostra Edition Version 5.00", shown.label) << "call " << (int)call;
+        EXPECT_EQ(1, shown.result) << "call " << (int)call << ": Yes still works";
+    }
 }
 
 TEST_F(LicenceTest, OnlyYesAndNoEndIt)
@@ -310,23 +310,6 @@ TEST_F(LicenceTest, OnlyYesAndNoEndIt)
         EXPECT_EQ(TRUE, hostwin::SendCommand(dialog, IDYES, 0x0300));
     });
     EXPECT_EQ(1, DialogBoxParamA(g_hInstance, MAKEINTRESOURCEA(IDD_LICENSE), nullptr, LicenseDlgProc, 0));
-}
-
-TEST_F(LicenceTest, TheLicenceIsReadFromAPathOfUpTo259Characters)
-{
-    struct {
-        const char *name;
-        size_t pathLength;
-        bool shown;
-    } cases[] = {{"259 characters", 259, true}, {"260 characters", 260, false}};
-    for (auto &c : cases) {
-        hostwin::Reset();
-        std::string folder = "C:\\" + std::string(c.pathLength - 3 - 12, 'f'); /* + "\license.txt" */
-        hostwin::SetCurrentDirectory(folder);
-        Shown shown = Show();
-        EXPECT_EQ(c.shown ? ReadHostFile(CARDWICK_LICENSE_PATH).size() : 0u, shown.text.size()) << c.name;
-        EXPECT_FALSE(hostwin::FileExists(folder + "\\license.txt")) << c.name;
-    }
 }
 
 class DialogProcedureTest : public HostTest {};

@@ -64,6 +64,69 @@ TEST_F(ExtractTest, WorkingFolderPathDropsOnlyABackslashOfItsOwn)
     }
 }
 
+/* A folder whose ANSI name is not its own ("?" for what the code page lacks, or a best fit that may name
+   another folder) is reached by its short name; with none, there is no path. */
+TEST_F(ExtractTest, WorkingFolderPathOfAFolderNamedOutsideTheCodePage)
+{
+    const std::string ansi65 = [] {
+        std::string text;
+        for (int i = 0; i < 65; i++)
+            text += "\x83\x5C";
+        return text;
+    }();
+    struct {
+        const char *name;
+        UINT codePage;
+        std::u16string folder;
+        bool shortNames;
+        std::string expected;
+        std::string ansiFolder = ""; /* instead of folder */
+    } cases[] = {
+        {"Cyrillic", 1252, u"C:\\Загрузки", true, "C:\\______~1\\license.txt"},
+        {"Cyrillic, no short names", 1252, u"C:\\Загрузки", false, ""},
+        {"Cyrillic deeper down", 1252, u"C:\\Users\\Вася\\Downloads", true, "C:\\Users\\____~1\\DOWNLO~1\\license.txt"},
+        {"a best fit, not the folder", 1252, u"C:\\Łódź", true, "C:\\__D_~1\\license.txt"},
+        {"a best fit, no short names", 1252, u"C:\\Łódź", false, ""},
+        {"with a trailing backslash", 1252, u"C:\\Łódź\\", true, "C:\\__D_~1\\license.txt"},
+        {"1252 holds it: kept byte for byte", 1252, u"C:\\Données", true, "C:\\Donn\xE9" "es\\license.txt"},
+        {"1252 holds it, no short names", 1252, u"C:\\Données", false, "C:\\Donn\xE9" "es\\license.txt"},
+        {"932 lacks it", 932, u"C:\\Łódź", true, "C:\\__D_~1\\license.txt"},
+        /* 134 characters, 264 bytes in code page 932: the ANSI form does not fit, the short one does. */
+        {"932 needs more than 260 bytes", 932, u"", true,
+         "C:\\\x83\x5C\x83\x5C\x83\x5C~1\\\x83\x5C\x83\x5C\x83\x5C~1\\license.txt", "C:\\" + ansi65 + "\\" + ansi65},
+        {"932 needs more than 260 bytes, no short names", 932, u"", false, "", "C:\\" + ansi65 + "\\" + ansi65},
+        {"UTF-8 holds every name", CP_UTF8, u"C:\\Загрузки", true, "C:\\\u0417\u0430\u0433\u0440\u0443\u0437\u043A\u0438\\license.txt"},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        hostwin::SetAnsiCodePage(c.codePage);
+        if (c.ansiFolder.empty())
+            hostwin::SetCurrentDirectory(c.folder);
+        else
+            hostwin::SetCurrentDirectory(c.ansiFolder);
+        hostwin::SetShortNames(c.shortNames);
+        EXPECT_EQ(c.expected, WorkingFolderPath("license.txt")) << c.name;
+    }
+    EXPECT_EQ(264u, ("C:\\" + ansi65 + "\\" + ansi65).size()) << "the table's own arithmetic";
+}
+
+TEST_F(ExtractTest, WorkingFolderPathWhenTheShortNameCannotBeHad)
+{
+    struct {
+        const char *name;
+        DWORD error, result;
+    } cases[] = {
+        {"the call fails", ERROR_ACCESS_DENIED, 0},
+        {"it would need more than 260 characters", ERROR_SUCCESS, 300},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        hostwin::SetCurrentDirectory(u"C:\\Загрузки");
+        hostwin::FailCall(Call::GetShortPathName, 1, c.error, c.result);
+        EXPECT_EQ("", WorkingFolderPath("license.txt")) << c.name;
+    }
+}
+
 TEST_F(ExtractTest, WorkingFolderPathIsEmptyRatherThanCutShort)
 {
     /* 259 characters in all is the most a path may have; the current directory has a 260-byte buffer. */

@@ -177,29 +177,6 @@ TEST_F(HandOffTest, NothingToStart)
         {"short path fails", [] { hostwin::FailCall(Call::GetShortPathName, 1, ERROR_ACCESS_DENIED); }, true},
         {"short path needs more than 260 bytes",
          [] { hostwin::FailCall(Call::GetShortPathName, 1, ERROR_SUCCESS, 300); }, true},
-        {"archive not written", [] { hostwin::SetNoCreate("C:\\Setup"); }, false},
-        {"an older read-only archive",
-         [] {
-             hostwin::PutFile(kArchive, "PK an older archive");
-             hostwin::SetReadOnly(kArchive);
-         },
-         true, "PK an older archive"},
-        {"an older archive held open elsewhere",
-         [] {
-             hostwin::PutFile(kArchive, "PK held");
-             hostwin::HoldFile(kArchive);
-         },
-         true, "PK held"},
-        {"write fails", [] { hostwin::FailCall(Call::WriteFile, 1, ERROR_DISK_FULL); }, false},
-        {"write fails after half the archive", [] { hostwin::CutWrite(1, CARDWICK_ARCHIVE_SIZE / 2); }, false},
-        {"write reports success for half the archive", [] { hostwin::CutWrite(1, CARDWICK_ARCHIVE_SIZE / 2, true); },
-         false},
-        {"an older writable archive, then a cut write",
-         [] {
-             hostwin::PutFile(kArchive, "PK an older archive");
-             hostwin::CutWrite(1, CARDWICK_ARCHIVE_SIZE / 2);
-         },
-         false},
         {"command line over 780 bytes",
          [] { RegisterInstaller("i.exe %1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1%1"); },
          true},
@@ -217,6 +194,106 @@ TEST_F(HandOffTest, NothingToStart)
         }
         hostwin::ReleaseFile(kArchive);
         EXPECT_EQ(0, hostwin::OpenFileHandles()) << c.name;
+    }
+}
+
+/* The user hears of it: a read-only medium, a full disk, a file held open elsewhere. Nothing is started, a
+   cut archive goes, an older one stays as it was. */
+TEST_F(HandOffTest, AnArchiveThatCannotBeWrittenIsSaidSo)
+{
+    struct {
+        const char *name;
+        std::function<void()> setUp;
+        bool registered;
+        const char *left; /* what is left at the archive's path; nullptr: nothing */
+    } cases[] = {
+        {"a read-only folder", [] { hostwin::SetNoCreate("C:\\Setup"); }, true, nullptr},
+        {"a read-only folder, no .sis association", [] { hostwin::SetNoCreate("C:\\Setup"); }, false, nullptr},
+        {"an older read-only archive",
+         [] {
+             hostwin::PutFile(kArchive, "PK an older archive");
+             hostwin::SetReadOnly(kArchive);
+         },
+         true, "PK an older archive"},
+        {"an older archive held open elsewhere",
+         [] {
+             hostwin::PutFile(kArchive, "PK held");
+             hostwin::HoldFile(kArchive);
+         },
+         true, "PK held"},
+        {"a full disk", [] { hostwin::FailCall(Call::WriteFile, 1, ERROR_DISK_FULL); }, true, nullptr},
+        {"a full disk after half the archive", [] { hostwin::CutWrite(1, CARDWICK_ARCHIVE_SIZE / 2); }, true, nullptr},
+        {"a write that reports success for half the archive",
+         [] { hostwin::CutWrite(1, CARDWICK_ARCHIVE_SIZE / 2, true); }, true, nullptr},
+        {"an older writable archive, then a cut write",
+         [] {
+             hostwin::PutFile(kArchive, "PK an older archive");
+             hostwin::CutWrite(1, CARDWICK_ARCHIVE_SIZE / 2);
+         },
+         true, nullptr},
+        {"no SIS resource", [] { hostwin::RemoveResource("SIS", IDR_PACKAGE); }, true, nullptr},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        if (c.registered)
+            RegisterInstaller("install.exe %1");
+        c.setUp();
+        InstallPackage();
+        EXPECT_TRUE(hostwin::Starts().empty()) << c.name;
+        ASSERT_EQ(1u, hostwin::MessageBoxes().size()) << c.name;
+        const hostwin::MessageBoxCall &box = hostwin::MessageBoxes()[0];
+        EXPECT_EQ(std::string("Could not write ") + kArchive, box.text) << c.name;
+        EXPECT_EQ("Cardwick - Setup", box.caption) << c.name;
+        EXPECT_EQ((UINT)MB_OK, box.type) << c.name;
+        EXPECT_EQ(nullptr, box.owner) << c.name;
+        EXPECT_EQ(c.left != nullptr, hostwin::FileExists(kArchive)) << c.name;
+        if (c.left) {
+            EXPECT_EQ(c.left, hostwin::FileBytes(kArchive)) << c.name << ": stays as it was";
+        }
+        hostwin::ReleaseFile(kArchive);
+        EXPECT_EQ(0, hostwin::OpenFileHandles()) << c.name;
+        EXPECT_EQ(0u, hostwin::Now()) << c.name << ": no pause";
+    }
+}
+
+/* "Łódź" reads as "Lódz" through code page 1252: the archive must go into the one and never the other. */
+TEST_F(HandOffTest, FromAFolderWhoseBestFitNamesAnother)
+{
+    const std::u16string folder = u"C:\\Łódź";
+    const char *other = "C:\\L\xF3" "dz";
+    struct {
+        const char *name;
+        bool shortNames;
+        std::string commandLine; /* empty: nothing is started */
+        std::string box;
+    } cases[] = {
+        {"with a short name", true, "install.exe C:\\__D_~1\\CARDWI~1.JAR", ""},
+        {"without one", false, "", "Could not write cardwick_ostra.jar"},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        hostwin::SetCurrentDirectory(other);
+        hostwin::PutFile(std::string(other) + "\\cardwick_ostra.jar", "PK the other folder's own");
+        hostwin::SetCurrentDirectory(folder);
+        hostwin::SetShortNames(c.shortNames);
+        RegisterInstaller("install.exe %1");
+        std::vector<std::string> inFolder, inOther;
+        hostwin::SetStartHook([&] {
+            inFolder = hostwin::FolderEntries(folder);
+            inOther = hostwin::FolderEntries(u"C:\\Lódz");
+        });
+        InstallPackage();
+        std::string started = hostwin::Starts().empty() ? "" : hostwin::Starts()[0].commandLine;
+        EXPECT_EQ(c.commandLine, started) << c.name;
+        if (!started.empty()) {
+            EXPECT_EQ(std::vector<std::string>{"cardwick_ostra.jar"}, inFolder) << c.name << ": the archive is in the folder";
+            EXPECT_EQ(std::vector<std::string>{"cardwick_ostra.jar"}, inOther) << c.name;
+        }
+        std::string box = hostwin::MessageBoxes().empty() ? "" : hostwin::MessageBoxes()[0].text;
+        EXPECT_EQ(c.box, box) << c.name;
+        EXPECT_TRUE(hostwin::FolderEntries(folder).empty()) << c.name << ": nothing is left in the folder";
+        EXPECT_EQ("PK the other folder's own", hostwin::FileBytes(std::string(other) + "\\cardwick_ostra.jar"))
+            << c.name << ": the other folder's file stays as it was";
     }
 }
 
@@ -257,7 +334,7 @@ TEST_F(HandOffTest, TheHandOffAtItsLimits)
     } cases[] = {
         {"archive path of 259 characters", longest, false, "i.exe", 0,
          "i.exe " + longest + "\\cardwick_ostra.jar", false},
-        {"archive path of 260 characters", FolderOf(260 - 19, 0), false, "i.exe", 0, "", false},
+        {"archive path of 260 characters: not written", FolderOf(260 - 19, 0), false, "i.exe", 0, "", false},
         {"short path of 259 characters", FolderOf(259 - 19, 6), true, "i.exe", 0,
          "i.exe " + ShortFormOf(FolderOf(259 - 19, 6)) + "\\CARDWI~1.JAR", false},
         {"short path that needs 261 bytes", FolderOf(259 - 19, 7), true, "i.exe", 0, "", true},
@@ -285,6 +362,10 @@ TEST_F(HandOffTest, TheHandOffAtItsLimits)
         if (c.startError) {
             ASSERT_EQ(1u, hostwin::MessageBoxes().size()) << c.name;
             EXPECT_EQ("Could not start " + c.commandLine, hostwin::MessageBoxes()[0].text) << c.name;
+        } else if (c.folder.size() + 19 > 259) {
+            ASSERT_EQ(1u, hostwin::MessageBoxes().size()) << c.name;
+            EXPECT_EQ("Could not write cardwick_ostra.jar", hostwin::MessageBoxes()[0].text)
+                << c.name << ": with no path to name, the file's name";
         } else {
             EXPECT_TRUE(hostwin::MessageBoxes().empty()) << c.name;
         }

@@ -177,14 +177,15 @@ TEST_F(InstallRoadTest, YesHandsOffThenRecordsEvenWhenNothingStarted)
              hostwin::PutFile("C:\\Setup\\cardwick_ostra.jar", "PK an older archive");
              hostwin::SetReadOnly("C:\\Setup\\cardwick_ostra.jar");
          },
-         0, 0, true},
+         0, 1, true},
         {"an archive cut short",
          [] {
              hostwin::RegPutString("HKCR\\.sis", nullptr, "p");
              hostwin::RegPutString("HKCR\\p\\shell\\open\\command", nullptr, "p.exe \"%1\"");
-             hostwin::CutWrite(2, 65536); /* the licence is the first write */
+             hostwin::CutWrite(1, CARDWICK_ARCHIVE_SIZE / 2); /* the archive is the only file written */
          },
-         0, 0, false},
+         0, 1, false},
+        {"a folder where nothing can be created", [] { hostwin::SetNoCreate("C:\\Setup"); }, 0, 1, false},
         {"installer that cannot start",
          [] {
              hostwin::RegPutString("HKCR\\.sis", nullptr, "p");

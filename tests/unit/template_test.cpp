@@ -21,14 +21,22 @@ const ExpandCase kCases[] = {
     {"50%%", "50%", 0, "50% AB"},
     {"%%1", "%1", 0, "%1 AB"},
     {"%0", "0", 0, "0 AB"},
-    {"%L", "L", 0, "L AB"},
+    {"%L", "AB", 1, "AB"},
     {"x%2y", "xy", 0, "xy AB"},
     {"100%", "100", 0, "100 AB"},
     {"", "", 0, " AB"},
     {"%1", "AB", 1, "AB"},
     {"\"viewer.exe\" \"%1\"", "\"viewer.exe\" \"AB\"", 1, "\"viewer.exe\" \"AB\""},
     {"viewer.exe -new", "viewer.exe -new", 0, "viewer.exe -new AB"},
-    {"a%*b% c%\\d", "a*b c\\d", 0, "a*b c\\d AB"},
+    {"a%*b% c%\\d", "ab c\\d", 0, "ab c\\d AB"},
+    /* The shell's long name and remaining arguments: "%L" and "%l" are "%1", "%*" is nothing. */
+    {"\"i.exe\" \"%L\"", "\"i.exe\" \"AB\"", 1, "\"i.exe\" \"AB\""},
+    {"i.exe %l", "i.exe AB", 1, "i.exe AB"},
+    {"\"i.exe\" \"%1\" %*", "\"i.exe\" \"AB\" ", 1, "\"i.exe\" \"AB\" "},
+    {"i.exe %*", "i.exe ", 0, "i.exe  AB"},
+    {"%L%*%l", "ABAB", 1, "ABAB"},
+    {"%%L %%*", "%L %*", 0, "%L %* AB"},
+    {"%K%M%k%m", "KMkm", 0, "KMkm AB"},
     {"%SystemRoot%\\v.exe", "SystemRoot\\v.exe", 0, "SystemRoot\\v.exe AB"},
     {"x\x80%\x81y", "x\x80\x81y", 0, "x\x80\x81y AB"},
     {"%9%1", "AB", 1, "AB"},
@@ -68,6 +76,10 @@ TEST(ExpandCommandTemplate, EmptyAndNullArguments)
     EXPECT_STREQ("ab", out) << "a null entry is an absent argument";
     EXPECT_EQ(1, ExpandCommandTemplate(out, sizeof out, "a%1b%2", absent, 2, &fitted));
     EXPECT_STREQ("absecond", out);
+    EXPECT_EQ(0, ExpandCommandTemplate(out, sizeof out, "a%Lb%*", absent, 2, &fitted));
+    EXPECT_STREQ("ab", out) << "%L stands for an absent first argument too";
+    EXPECT_EQ(1, ExpandCommandTemplate(out, sizeof out, "x%Ly", empty, 1, &fitted));
+    EXPECT_STREQ("xy", out) << "an empty first argument still counts";
 }
 
 TEST(ExpandCommandTemplate, ArgumentTextIsNotExpandedAgain)

@@ -1,0 +1,145 @@
+"""The Install road from the folders that users have: named outside the ANSI code page (1252 here), a
+read-only drive, a download folder that holds a license.txt of another product's."""
+import os
+import subprocess
+import unittest
+
+from harness import ARCHIVE, LICENSE, MAIN_TITLE, PREFIX, RECORD_KEY, SCRATCH, TOOLS_WIN, WineTest, host_to_windows, wait_until
+
+INSTALLER = TOOLS_WIN + "\\standin_installer.exe"
+WESTERN = {"LANG": "en_US.UTF-8", "LC_ALL": "en_US.UTF-8"}
+CYRILLIC = "\u0417\u0430\u0433\u0440\u0443\u0437\u043a\u0438"  # "Downloads"; none of it is in 1252
+LODZ = "\u0141\u00f3d\u017a"  # its 1252 best fit is the name beside it
+LODZ_FIT = "L\u00f3dz"
+THEIR_LICENCE = b"Another product's licence, which is the user's to keep.\r\n"
+
+
+def run_quietly(*command):
+    return subprocess.run(list(command), capture_output=True, text=True)
+
+
+def western_locale_exists():
+    listed = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+    return any(name.lower().replace("-", "") == "en_us.utf8" for name in listed)
+
+
+class FoldersTest(WineTest):
+    def setUp(self):
+        if not western_locale_exists():
+            self.skipTest("no en_US.UTF-8 locale on this host: scripts/deps makes it")
+        super().setUp()
+        self.log = os.path.join(SCRATCH, self.id().split(".")[-1] + ".installer.log")
+        for path in (self.log, self.log + ".jar"):
+            if os.path.exists(path):
+                os.remove(path)
+        self.associate(".sis", "cardwick.phone", '"%s" "%%1"' % INSTALLER)
+
+    def env_for_installer(self, ms=0):
+        return dict(WESTERN, CARDWICK_INSTALLER_LOG=host_to_windows(self.log), CARDWICK_INSTALLER_MS=str(ms))
+
+    def field(self, key):
+        if not os.path.exists(self.log):
+            return None
+        with open(self.log, "rb") as f:
+            values = [line.rstrip(b"\n").decode("cp1252", "replace").split("=", 1)[1]
+                      for line in f if line.startswith(key.encode() + b"=")]
+        return values[-1] if values else None
+
+    def accept(self):
+        """Install, then Yes; gives the licence text box's text as it was shown."""
+        self.keys(MAIN_TITLE, "Return")
+        text = self.control(self.window("Cardwick"), 1006)["text"]
+        self.keys("Cardwick", "Return")
+        self.no_window("Cardwick")
+        return text
+
+    def licence(self):
+        with open(LICENSE, "rb") as f:
+            return f.read().decode("ascii")
+
+    def install_from(self, folder, beside=None):
+        """The whole road from `folder`: the licence, the archive inside it and handed over whole, gone at
+        the end, the record; nothing ever in `beside`."""
+        archive = os.path.join(folder, "cardwick_ostra.jar")
+        self.launch(cwd=folder, env=self.env_for_installer(ms=1500))
+        self.assertEqual(self.licence(), self.accept(), "the licence is shown")
+        wait_until("the stand-in installer to copy the archive", lambda: self.field("copied"), 30)
+        self.assertEqual(["cardwick_ostra.jar"], os.listdir(folder), "the archive is inside the folder")
+        if beside:
+            self.assertEqual([], os.listdir(beside), "nothing is written into the folder beside it")
+        arg = self.field("arg")
+        self.assertTrue(arg.isascii() and " " not in arg, "a short path: %r" % arg)
+        self.assertEqual("200172", self.field("size"), "the installer is handed the archive")
+        with open(ARCHIVE, "rb") as expected, open(self.log + ".jar", "rb") as got:
+            self.assertTrue(expected.read() == got.read(), "the archive is the SIS resource byte for byte")
+        wait_until("the installer to end", lambda: self.field("done"), 30)
+        wait_until("the archive to go", lambda: not os.path.exists(archive), 10)
+        self.assertTrue(wait_until("the record", lambda: self.reg_values(RECORD_KEY)))
+        self.assertEqual([], os.listdir(folder), "nothing is left in the folder")
+        if beside:
+            self.assertEqual([], os.listdir(beside), "nothing was ever in the folder beside it")
+
+    def test_from_a_folder_named_in_cyrillic(self):
+        folder = os.path.join(self.work, CYRILLIC)
+        os.makedirs(folder)
+        self.install_from(folder)
+        self.assertEqual([CYRILLIC], os.listdir(self.work), "nothing is written beside the folder")
+
+    def test_from_a_folder_whose_best_fit_names_the_one_beside_it(self):
+        folder, beside = os.path.join(self.work, LODZ), os.path.join(self.work, LODZ_FIT)
+        os.makedirs(folder)
+        os.makedirs(beside)
+        self.install_from(folder, beside)
+
+    def test_a_licence_of_the_users_own_stays_as_it_was(self):
+        theirs = os.path.join(self.work, "license.txt")
+        with open(theirs, "wb") as f:
+            f.write(THEIR_LICENCE)
+        self.launch(env=self.env_for_installer())
+        self.keys(MAIN_TITLE, "Return")
+        self.assertEqual(self.licence(), self.control(self.window("Cardwick"), 1006)["text"])
+        self.keys("Cardwick", "Tab", "Return")  # No
+        self.no_window("Cardwick")
+        self.assertEqual(self.licence(), self.accept(), "the licence, not their file, is shown")
+        wait_until("the installer to end", lambda: self.field("done"), 30)
+        self.assertTrue(wait_until("the record", lambda: self.reg_values(RECORD_KEY)))
+        wait_until("the archive to go", lambda: not os.path.exists(os.path.join(self.work, "cardwick_ostra.jar")), 10)
+        with open(theirs, "rb") as f:
+            self.assertEqual(THEIR_LICENCE, f.read(), "their license.txt stays byte for byte")
+
+    def test_from_a_read_only_drive(self):
+        disc, mount = os.path.join(SCRATCH, "disc"), os.path.join(SCRATCH, "disc-ro")
+        for path in (disc, mount):
+            os.makedirs(path, exist_ok=True)
+        with open(os.path.join(disc, "readme.txt"), "wb") as f:
+            f.write(b"On the disc.\r\n")
+        refused = run_quietly("mount", "--bind", disc, mount)
+        if refused.returncode != 0:
+            self.skipTest("a bind mount cannot be made here: %s" % refused.stderr.strip())
+        self.addCleanup(run_quietly, "umount", mount)  # after tearDown has ended Wine, which holds the folder
+        refused = run_quietly("mount", "-o", "remount,ro,bind", mount)
+        if refused.returncode != 0:
+            self.skipTest("the bind mount cannot be made read-only: %s" % refused.stderr.strip())
+        drive = os.path.join(PREFIX, "dosdevices", "d:")
+        if os.path.lexists(drive):
+            os.remove(drive)
+        os.symlink(mount, drive)
+        self.addCleanup(os.remove, drive)
+
+        self.launch(cwd=mount, env=self.env_for_installer())
+        self.assertEqual(self.licence(), self.accept(), "the licence is shown")
+        box = self.window("Cardwick - Setup")
+        self.assertEqual(0, box["owner"])
+        texts = [c["text"] for c in box["controls"]]
+        self.assertIn("Could not write D:\\cardwick_ostra.jar", texts)
+        self.assertEqual(1, len([c for c in box["controls"] if c["class"] == "Button"]), texts)
+        self.assertIsNone(self.field("started"), "nothing is started")
+        self.keys("Cardwick - Setup", "Return")
+        self.no_window("Cardwick - Setup")
+        self.assertTrue(wait_until("the record", lambda: self.reg_values(RECORD_KEY)), "the record still follows")
+        self.assertIsNone(self.field("started"), "nothing is started")
+        self.assertEqual(["readme.txt"], os.listdir(disc), "nothing is written on the drive")
+
+
+if __name__ == "__main__":
+    unittest.main()
