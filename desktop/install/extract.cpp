@@ -5,9 +5,11 @@
 static int ExactAnsiFolder(LPCWSTR wide, LPSTR folder)
 {
     BOOL usedDefault = FALSE;
-    /* With UTF-8 as the ANSI code page every name has its form, and the call takes no best-fit question. */
-    LPBOOL asked = GetACP() == CP_UTF8 ? NULL : &usedDefault;
-    int size = WideCharToMultiByte(CP_ACP, asked ? WC_NO_BEST_FIT_CHARS : 0, wide, -1, folder, MAX_PATH, NULL, asked);
+    int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, folder, MAX_PATH, NULL, &usedDefault);
+    /* UTF-8 as the ANSI code page holds every name, and refuses the best-fit question; one that does not fit
+       fails again. */
+    if (size == 0)
+        size = WideCharToMultiByte(CP_ACP, 0, wide, -1, folder, MAX_PATH, NULL, NULL);
     return usedDefault ? -1 : size - 1;
 }
 

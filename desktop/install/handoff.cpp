@@ -92,11 +92,15 @@ void InstallPackage(void)
         return;
 
     PROCESS_INFORMATION child;
-    if (!StartProcess(commandLine, &child) &&
-        (GetLastError() != ERROR_ELEVATION_REQUIRED || !StartThroughShell(commandLine, &child))) {
-        if (GetLastError() != ERROR_CANCELLED) /* a declined elevation prompt needs no second word */
-            ShowFailure("start", commandLine);
-        return;
+    if (!StartProcess(commandLine, &child)) {
+        DWORD error = GetLastError();
+        /* The short path is on the command line now; its buffer takes the folder, as the archive's path has it. */
+        MakeWorkingFolderPath("", shortPath);
+        if (error != ERROR_ELEVATION_REQUIRED || (error = StartThroughShell(commandLine, shortPath, &child)) != 0) {
+            if (error != ERROR_CANCELLED) /* a declined elevation prompt needs no second word */
+                ShowFailure("start", commandLine);
+            return;
+        }
     }
     if (WaitForInstaller(child.hProcess))
         DeleteFileA(archivePath);

@@ -64,39 +64,35 @@ LPSTR SkipProgramName(LPSTR commandLine, LPSTR *nameEnd)
 typedef BOOL(WINAPI *ShellExecuteExFunction)(LPSHELLEXECUTEINFOA);
 
 /* SHELL32 is loaded by name only here, after the start-up has kept the search to the system folder; most
-   runs never need it. */
-static BOOL ShellExecuteThroughShell32(LPSHELLEXECUTEINFOA shell)
+   runs never need it. Gives 0 or the reason, read before the free can change it. */
+static DWORD ShellExecuteThroughShell32(LPSHELLEXECUTEINFOA shell)
 {
     HMODULE library = LoadLibraryA("SHELL32");
     if (library == NULL)
-        return FALSE;
+        return GetLastError();
     FARPROC found = GetProcAddress(library, "ShellExecuteExA");
-    BOOL started = found != NULL && ((ShellExecuteExFunction)(void (*)(void))found)(shell);
-    DWORD error = started ? ERROR_SUCCESS : GetLastError();
+    DWORD error = found != NULL && ((ShellExecuteExFunction)(void (*)(void))found)(shell) ? 0 : GetLastError();
     FreeLibrary(library);
-    SetLastError(error);
-    return started;
+    return error;
 }
 
-int StartThroughShell(LPSTR commandLine, PROCESS_INFORMATION *child)
+DWORD StartThroughShell(LPSTR commandLine, LPCSTR folder, PROCESS_INFORMATION *child)
 {
-    static char folder[MAX_PATH]; /* the same every time: the working folder never changes */
     SHELLEXECUTEINFOA shell = {};
     LPSTR nameEnd;
     shell.cbSize = sizeof shell;
     shell.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
     shell.lpFile = commandLine + (*commandLine == '"');
     shell.lpParameters = SkipProgramName(commandLine, &nameEnd);
-    DWORD length = GetCurrentDirectoryA(MAX_PATH, folder);
-    if (length != 0 && length < MAX_PATH)
-        shell.lpDirectory = folder; /* else NULL, which is the current folder as well */
+    shell.lpDirectory = folder;
     shell.nShow = SW_SHOWNORMAL;
     /* The program's name is cut off in place for the call, and the command line made whole again. */
     char kept = *nameEnd;
     *nameEnd = '\0';
-    ShellExecuteThroughShell32(&shell);
+    DWORD error = ShellExecuteThroughShell32(&shell);
     *nameEnd = kept;
     child->hProcess = shell.hProcess;
     child->hThread = NULL;
-    return shell.hProcess != NULL;
+    /* Started, but nothing to wait for (handed to a running instance, say): as good as not started. */
+    return error == 0 && shell.hProcess == NULL ? ERROR_INVALID_HANDLE : error;
 }

@@ -12,10 +12,10 @@
 int BuildCommandLine(LPSTR commandLine, int capacity, LPCSTR openCommand, LPCSTR argument);
 /* Starts commandLine with default start-up settings, no inherited handles, our environment and folder. */
 int StartProcess(LPSTR commandLine, PROCESS_INFORMATION *child);
-/* The same start through the shell, which asks the user to elevate a program whose manifest wants an
-   administrator. 1: started, with a process handle and no thread handle; 0: the reason is the last error
+/* The same start through the shell, in folder, which asks the user to elevate a program whose manifest
+   wants an administrator. 0: started, with a process handle and no thread handle; else the reason
    (ERROR_CANCELLED: the user declined). */
-int StartThroughShell(LPSTR commandLine, PROCESS_INFORMATION *child);
+DWORD StartThroughShell(LPSTR commandLine, LPCSTR folder, PROCESS_INFORMATION *child);
 /* CreateProcessA's rule for the program: in quotes, or up to the first blank. Gives what follows it and
    its blanks; *nameEnd is where the name ends (its closing quote, a blank or the end). */
 LPSTR SkipProgramName(LPSTR commandLine, LPSTR *nameEnd);

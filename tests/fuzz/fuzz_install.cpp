@@ -209,7 +209,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzz::Require(shell.file == program && shell.parameters == rest,
                       "the shell got " + fuzz::Shown(shell.file) + " and " + fuzz::Shown(shell.parameters) +
                           ", expected " + fuzz::Shown(program) + " and " + fuzz::Shown(rest) + context);
-        fuzz::Require(shell.directory == folder || (failureInjected && !shell.hasDirectory),
+        /* The folder as the archive's path has it, with a backslash: "C:\Setup\"; only the root "C:\" ends
+           in one of its own (a 932 name may end in the byte 0x5C). */
+        std::string directory = folder.size() == 3 ? folder : folder + "\\";
+        fuzz::Require(shell.directory == directory || (failureInjected && shell.directory.empty()),
                       "the shell started in " + fuzz::Shown(shell.directory) + context);
         process = shell.process;
     }

@@ -66,7 +66,7 @@ TEST_F(ElevationTest, TheShellGetsTheProgramAndTheRestOfTheCommandLine)
         EXPECT_EQ(c.file, shell.file) << c.name << ": command line " << hostwin::Starts()[0].commandLine;
         EXPECT_TRUE(shell.hasParameters) << c.name;
         EXPECT_EQ(c.parameters, shell.parameters) << c.name;
-        EXPECT_EQ("C:\\Setup", shell.directory) << c.name;
+        EXPECT_EQ("C:\\Setup\\", shell.directory) << c.name;
         EXPECT_TRUE(hostwin::MessageBoxes().empty()) << c.name;
     }
 }
@@ -85,32 +85,28 @@ TEST_F(ElevationTest, TheShellIsAskedAsDocumented)
     EXPECT_EQ(kLoadedAndFreed, hostwin::LibraryCalls());
 }
 
+/* The folder as the archive's path names it: a name that the code page cannot hold goes by its 8.3 form. */
 TEST_F(ElevationTest, TheShellStartsInTheWorkingFolder)
 {
     struct {
-        const char *name, *folder;
-        std::function<void()> setUp;
-        const char *directory; /* nullptr: none given, which the shell takes as the current folder */
+        const char *name;
+        std::u16string folder;
+        const char *directory;
     } cases[] = {
-        {"folder with blanks", "C:\\My Downloads\\Cardwick Setup", [] {}, "C:\\My Downloads\\Cardwick Setup"},
-        {"root folder", "D:\\", [] {}, "D:\\"},
-        /* The first query is the archive's path; the second is the shell's. */
-        {"folder not delivered", "C:\\Setup", [] { hostwin::FailCall(Call::GetCurrentDirectory, 2, ERROR_ACCESS_DENIED); },
-         nullptr},
-        {"folder that needs more than 260 bytes", "C:\\Setup",
-         [] { hostwin::FailCall(Call::GetCurrentDirectory, 2, ERROR_SUCCESS, 300); }, nullptr},
+        {"folder with blanks", u"C:\\My Downloads\\Cardwick Setup", "C:\\My Downloads\\Cardwick Setup\\"},
+        {"root folder", u"D:\\", "D:\\"},
+        {"a name outside the code page", u"C:\\Загрузки", "C:\\______~1\\"},
     };
     for (auto &c : cases) {
         hostwin::Reset();
         hostwin::SetCurrentDirectory(c.folder);
         RegisterInstaller("install.exe %1");
         NeedsAdministrator();
-        c.setUp();
         InstallPackage();
         ASSERT_EQ(1u, hostwin::ShellStarts().size()) << c.name;
         const hostwin::ShellStartRecord &shell = hostwin::ShellStarts()[0];
-        EXPECT_EQ(c.directory != nullptr, shell.hasDirectory) << c.name;
-        EXPECT_EQ(c.directory ? c.directory : "", shell.directory) << c.name;
+        EXPECT_TRUE(shell.hasDirectory) << c.name;
+        EXPECT_EQ(c.directory, shell.directory) << c.name;
     }
 }
 
@@ -225,7 +221,7 @@ TEST_F(ElevationTest, TheLongestCommandLineReachesTheShellAndTheBoxWhole)
     ASSERT_EQ(1u, hostwin::ShellStarts().size());
     EXPECT_EQ("i", hostwin::ShellStarts()[0].file);
     EXPECT_EQ(archive + archive + archive, hostwin::ShellStarts()[0].parameters);
-    EXPECT_EQ(folder, hostwin::ShellStarts()[0].directory);
+    EXPECT_EQ(folder + "\\", hostwin::ShellStarts()[0].directory);
     ASSERT_EQ(1u, hostwin::MessageBoxes().size());
     EXPECT_EQ("Could not start i " + archive + archive + archive, hostwin::MessageBoxes()[0].text);
     EXPECT_EQ(259u, archive.size());
