@@ -12,14 +12,16 @@ target_include_directories(cardwick_setup PRIVATE ${CARDWICK_INCLUDES})
 set_source_files_properties(${CARDWICK_RC} PROPERTIES OBJECT_DEPENDS "${CARDWICK_RC_INPUTS}")
 # -flto: the small functions of each file are inlined across files, and the trace hook's empty body with its
 # source-path text drops out; the image is that much smaller (each section is padded to 512 bytes in the file).
+# -fomit-frame-pointer: the i686 MinGW compiler keeps EBP as a frame pointer by default, a prologue and an
+# epilogue in every function; nothing here walks the stack.
 # -mpreferred-stack-boundary=2: the 4-byte stack alignment that Win32 promises is all this code needs; GCC's
 # 16 cost an adjustment of the stack around most calls (300 bytes of code).
 target_compile_options(cardwick_setup PRIVATE
   $<$<COMPILE_LANGUAGE:CXX>:-Os -Wall -Wextra -Werror -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
     -fno-stack-protector -fno-tree-loop-distribute-patterns -fno-ident -ffunction-sections
-    -mno-stack-arg-probe -mpreferred-stack-boundary=2 -flto -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.>)
+    -mno-stack-arg-probe -mpreferred-stack-boundary=2 -fomit-frame-pointer -flto -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.>)
 target_link_options(cardwick_setup PRIVATE
-  -flto -Os -mpreferred-stack-boundary=2
+  -flto -Os -mpreferred-stack-boundary=2 -fomit-frame-pointer
   -nostdlib -s -Wl,-e,_SetupStart@0 -Wl,--subsystem,windows:4.0 -Wl,--major-os-version,4 -Wl,--minor-os-version,0
   -Wl,--no-insert-timestamp -Wl,--gc-sections -Wl,--build-id=none
   -Wl,--dynamicbase -Wl,--nxcompat -Wl,--tsaware -Wl,--no-seh)
