@@ -35,7 +35,7 @@ foreach(tool probe standin_installer standin_browser)
   target_link_options(${tool} PRIVATE -s -Wl,--no-insert-timestamp)
 endforeach()
 set_target_properties(standin_installer standin_browser PROPERTIES WIN32_EXECUTABLE TRUE)
-target_link_libraries(probe PRIVATE user32)
+target_link_libraries(probe PRIVATE user32 gdi32)
 
 include(cmake/release.cmake)
 

@@ -140,7 +140,8 @@ const std::vector<MessageWait> &MessageWaits();
 /* Messages from other threads and programs, arriving at a time on the virtual clock. A sent one wakes a
    MsgWaitForMultipleObjects that asks for QS_SENDMESSAGE and is delivered to its window's procedure from
    inside PeekMessageA, as Windows delivers sent messages. A posted one (input, commands) wakes only a wait
-   that asks for more than sent messages, and only PumpMessages, the modal loop's turn, dispatches it. */
+   that asks for more than sent messages and paint, and is dispatched by PumpMessages, the modal loop's turn
+   (PeekMessageA gives it too, when its filter lets it through). */
 enum class MessageState { Pending, Delivered, Removed /* taken by PeekMessageA with PM_REMOVE */ };
 struct QueuedMessage {
     HWND window;
@@ -157,9 +158,34 @@ void SendAt(uint64_t at, HWND window, UINT message, WPARAM wParam = 0, LPARAM lP
 void PostAt(uint64_t at, HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 /* All of them, in the order the test gave them, with what became of each. */
 const std::vector<QueuedMessage> &Messages();
-/* The modal loop's turn, for a dialog hook that has control back: delivers what was sent and dispatches
-   what was posted, of what has arrived by now; gives how many. */
+/* The modal loop's turn, for a dialog hook that has control back: delivers what was sent, dispatches
+   what was posted and paints every window that needs it, of what has arrived by now; gives how many. */
 int PumpMessages();
+
+/* Paint requests: part of a window made invalid at a time on the virtual clock (a window that lay over it
+   went away). While one stands, PeekMessageA gives WM_PAINT for its window (after any posted message it
+   lets through; PM_REMOVE does not remove it). It wakes a wait that asks for QS_PAINT only while it is
+   new: once a peek that lets paint through has looked at the queue, it wakes none, as Windows documents.
+   DispatchMessageA of that WM_PAINT validates it, as BeginPaint does, unless the request says the window's
+   procedure never validates it: then it stands for good and PeekMessageA gives it over and over. */
+struct PaintRequest {
+    HWND window;
+    uint64_t at;
+    bool validates;
+    std::vector<uint64_t> dispatchedAt; /* each WM_PAINT dispatched for it */
+    bool validated;
+};
+void InvalidateAt(uint64_t at, HWND window, bool validates = true);
+const std::vector<PaintRequest> &PaintRequests();
+
+/* Every PeekMessageA: when, with what filter and flags, and what it gave (message 0 when nothing). */
+struct MessagePeek {
+    uint64_t at;
+    HWND window;
+    UINT first, last, flags;
+    UINT message;
+};
+const std::vector<MessagePeek> &MessagePeeks();
 
 /* Registry: paths such as "HKCR\.sis" or "HKCU\Software\Cardwick". */
 void RegPut(const std::string &keyPath, const char *valueName, DWORD type, const std::string &bytes);

@@ -20,6 +20,7 @@ typedef unsigned int UINT;
 typedef intptr_t INT_PTR;
 typedef uintptr_t UINT_PTR;
 typedef intptr_t LONG_PTR;
+typedef LONG_PTR LRESULT;
 typedef uintptr_t ULONG_PTR;
 typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
@@ -141,6 +142,7 @@ typedef struct _PROCESS_INFORMATION {
 } PROCESS_INFORMATION, *LPPROCESS_INFORMATION;
 
 /* Windows and dialogs */
+#define WM_PAINT 0x000Fu
 #define WM_INITDIALOG 0x0110u
 #define WM_COMMAND 0x0111u
 #define IDOK 1
@@ -154,8 +156,10 @@ typedef struct _PROCESS_INFORMATION {
 typedef INT_PTR (CALLBACK *DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 
 /* Message queue */
+#define QS_PAINT 0x0020u
 #define QS_SENDMESSAGE 0x0040u
 #define PM_NOREMOVE 0x0000u
+#define PM_REMOVE 0x0001u
 #define PM_QS_SENDMESSAGE (QS_SENDMESSAGE << 16)
 
 typedef struct tagPOINT {
@@ -276,6 +280,7 @@ LPSTR WINAPI CharPrevA(LPCSTR start, LPCSTR current);
 DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE *handles, BOOL waitAll, DWORD milliseconds,
                                        DWORD wakeMask);
 BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT first, UINT last, UINT flags);
+LRESULT WINAPI DispatchMessageA(const MSG *message);
 
 /* ADVAPI */
 LSTATUS WINAPI RegOpenKeyExA(HKEY root, LPCSTR subkey, DWORD options, REGSAM access, PHKEY result);

@@ -1,11 +1,18 @@
-"""The wait for the phone installer under Wine: what other programs send is answered, input waits."""
+"""The wait for the phone installer under Wine: what other programs send is answered, the main menu stays
+drawn, input waits."""
 import math
 import os
+import subprocess
 import time
 import unittest
 
-from harness import MAIN_TITLE, RECORD_KEY, wait_until
+from harness import MAIN_TITLE, RECORD_KEY, TOOLS_WIN, wait_until
 from test_install import INSTALLER, RECORD, InstallCase
+
+# The share of the menu's pixels that may differ from the menu as first drawn (a focus cue at most), and
+# by how much a channel may differ. The remains of the licence dialog took over a tenth of the menu.
+DIFFERENT_AT_MOST = 0.01
+CHANNEL_TOLERANCE = 48
 
 
 class WaitTest(InstallCase):
@@ -28,6 +35,62 @@ class WaitTest(InstallCase):
         sleeps = [line for line in launcher.debug_lines() if "Sleeping for a second" in line]
         self.assertTrue(math.floor(ran) + 1 <= len(sleeps) <= math.ceil(ran) + 1,
                         "%d debug lines for an installer that ran %.2f s: %r" % (len(sleeps), ran, sleeps))
+
+    def screenshot(self, rect):
+        """The screen's pixels over a rectangle [left, top, right, bottom], as RGB bytes."""
+        left, top, right, bottom = rect
+        geometry = "%dx%d+%d+%d" % (right - left, bottom - top, left, top)
+        return subprocess.run(["import", "-window", "root", "-crop", geometry, "-depth", "8", "rgb:-"],
+                              env=self.env(), capture_output=True, check=True, timeout=30).stdout
+
+    @staticmethod
+    def differing(shot, reference):
+        """The share of pixels in which some channel differs by more than the tolerance."""
+        assert shot and len(shot) == len(reference), (len(shot), len(reference))
+        count = 0
+        for i in range(0, len(shot), 3):
+            if any(abs(shot[i + k] - reference[i + k]) > CHANNEL_TOLERANCE for k in range(3)):
+                count += 1
+        return count / (len(shot) // 3)
+
+    def assert_drawn_as(self, reference, rect, when):
+        share = self.differing(self.screenshot(rect), reference)
+        self.assertLessEqual(share, DIFFERENT_AT_MOST,
+                             "%.1f%% of the main menu's pixels differ from the menu first drawn, %s" % (share * 100, when))
+
+    def test_the_main_menu_stays_drawn_during_a_long_wait(self):
+        self.associate(".sis", "cardwick.phone", '"%s" "%%1"' % INSTALLER)
+        self.launch(env=self.installer_env(ms=15000))
+        time.sleep(1)
+        # The client area: the frame and caption change with activation, and Wine or a window manager draws them.
+        rect = self.window(MAIN_TITLE)["client"]
+        before = self.screenshot(rect)
+        self.install()
+        started = int(wait_until("the stand-in installer to start", lambda: self.field("started"), 30))
+        time.sleep(max(0.0, started / 1000.0 + 1.5 - time.time()))
+        self.assertIsNone(self.field("done"), "the installer still runs")
+        # Before any probe, whose questions are sent messages that the menu answers.
+        self.assert_drawn_as(before, rect, "1.5 s into the wait, where the licence dialog was")
+        self.assertNotIn("Cardwick", [w["text"] for w in self.windows()], "the licence dialog is gone")
+
+        # Another program's window over most of the menu, for a while, then gone.
+        left, top, right, bottom = rect
+        cover = subprocess.Popen(["wine", TOOLS_WIN + "\\probe.exe", "cover", str(left + 20), str(top + 10),
+                                  str(right - left - 40), str(bottom - top - 20), "3000"],
+                                 env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: (cover.kill(), cover.wait(10), cover.stdout.close()))
+        self.assertEqual(b"shown", cover.stdout.readline().strip())
+        wait_until("the window over the menu to be on the screen",
+                   lambda: self.differing(self.screenshot(rect), before) > 0.5, 2.5)
+        self.assertEqual(0, cover.wait(30))
+        time.sleep(1)
+        self.assertIsNone(self.field("done"), "the installer still runs")
+        self.assert_drawn_as(before, rect, "once a window over it has gone")
+
+        wait_until("the installer to end", lambda: self.field("done"), 30)
+        wait_until("the archive to go", lambda: not os.path.exists(self.archive_in(self.work)), 10)
+        self.assertEqual(RECORD, wait_until("the record", lambda: self.reg_values(RECORD_KEY)))
+        self.assert_drawn_as(before, rect, "after the wait")
 
     def test_a_key_pressed_during_the_wait_is_taken_after_it(self):
         self.associate(".sis", "cardwick.phone", '"%s" "%%1"' % INSTALLER)

@@ -304,6 +304,91 @@ TEST_F(HandleMisuseTest, ModulesAndExportsThatDoNotExistAreNoMisuse)
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
+/* The queue rules that the wait's tests lean on, as Windows documents them: WM_PAINT is given while a
+   window stays invalid and PM_REMOVE does not take it; posted messages come first; a wait wakes only for
+   what is new since the thread last looked; and peeking with the clock standing is a busy loop. */
+class PaintQueueTest : public HostTest {
+protected:
+    /* Runs `body` with the main menu open, its procedure the product's. */
+    static void WithMenu(std::function<void(HWND)> body)
+    {
+        hostwin::SetDialogHook([&](HWND menu, int) {
+            body(menu);
+            EndDialog(menu, 0);
+        });
+        DialogBoxParamA(g_hInstance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, MainDlgProc, 0);
+    }
+    static UINT Peek(UINT first, UINT last, UINT flags, HWND *window = nullptr)
+    {
+        MSG message{};
+        if (!PeekMessageA(&message, nullptr, first, last, flags))
+            return 0;
+        if (window)
+            *window = message.hwnd;
+        return message.message;
+    }
+};
+
+TEST_F(PaintQueueTest, WmPaintStaysUntilValidatedAndWakesOnlyWhileNew)
+{
+    const UINT kUser = 0x0400;
+    WithMenu([=](HWND menu) {
+        HWND button = GetDlgItem(menu, IDC_EXIT);
+        hostwin::InvalidateAt(0, menu);
+        hostwin::InvalidateAt(0, button, false);
+        hostwin::PostAt(0, menu, kUser);
+        EXPECT_EQ((DWORD)WAIT_OBJECT_0, MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_PAINT)) << "new requests";
+        EXPECT_EQ(0u, Peek(0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE)) << "sent messages alone were asked for";
+        EXPECT_EQ(kUser, Peek(0, 0, PM_REMOVE)) << "a posted message comes before painting";
+        EXPECT_EQ(0u, Peek(WM_COMMAND, WM_COMMAND, PM_REMOVE)) << "a range without WM_PAINT";
+        HWND got = nullptr;
+        EXPECT_EQ(WM_PAINT, Peek(WM_PAINT, WM_PAINT, PM_REMOVE, &got));
+        EXPECT_EQ(menu, got);
+        MSG paint{got, WM_PAINT, 0, 0, 0, {0, 0}};
+        EXPECT_EQ(WM_PAINT, Peek(WM_PAINT, WM_PAINT, PM_REMOVE, &got)) << "PM_REMOVE did not take it";
+        EXPECT_EQ(menu, got);
+        DispatchMessageA(&paint);
+        EXPECT_EQ(WM_PAINT, Peek(0, 0, PM_REMOVE, &got));
+        EXPECT_EQ(button, got) << "the menu was validated; the button is next";
+        paint.hwnd = button;
+        DispatchMessageA(&paint);
+        EXPECT_EQ(WM_PAINT, Peek(0, 0, PM_REMOVE, &got));
+        EXPECT_EQ(button, got) << "a procedure that never validates gets it again";
+        EXPECT_EQ((DWORD)WAIT_TIMEOUT, MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_PAINT)) << "seen, no longer new";
+        EXPECT_EQ(100u, hostwin::Now());
+        hostwin::InvalidateAt(150, menu);
+        EXPECT_EQ((DWORD)WAIT_TIMEOUT, MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_SENDMESSAGE)) << "not asked for";
+        EXPECT_EQ((DWORD)WAIT_OBJECT_0, MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_PAINT));
+        EXPECT_EQ(200u, hostwin::Now()) << "the new request at 150 is due already, and wakes at once";
+    });
+    const std::vector<hostwin::PaintRequest> &paints = hostwin::PaintRequests();
+    ASSERT_EQ(3u, paints.size());
+    EXPECT_TRUE(paints[0].validated);
+    EXPECT_FALSE(paints[1].validated);
+    EXPECT_EQ(std::vector<uint64_t>{0}, paints[1].dispatchedAt);
+    EXPECT_FALSE(paints[2].validated);
+    std::vector<UINT> given;
+    for (const hostwin::MessagePeek &peek : hostwin::MessagePeeks())
+        given.push_back(peek.message);
+    EXPECT_EQ((std::vector<UINT>{0, kUser, 0, WM_PAINT, WM_PAINT, WM_PAINT, WM_PAINT}), given) << "the record of peeks";
+}
+
+TEST_F(PaintQueueTest, PeekingOverAndOverWithTheClockStandingIsReported)
+{
+    std::vector<std::string> reports;
+    hostwin::SetFailureReporter([&](const std::string &message) { reports.push_back(message); });
+    WithMenu([](HWND menu) {
+        hostwin::InvalidateAt(0, menu, false);
+        int given = 0;
+        for (int i = 0; i < 1001 && Peek(WM_PAINT, WM_PAINT, PM_REMOVE); i++)
+            given++;
+        EXPECT_EQ(1000, given) << "the report ends the loop";
+    });
+    ASSERT_EQ(1u, reports.size());
+    EXPECT_NE(std::string::npos, reports[0].find("PeekMessageA")) << reports[0];
+    hostwin::SetFailureReporter([](const std::string &message) { ADD_FAILURE() << "hostwin: " << message; });
+}
+
 class SandboxTest : public HostTest {};
 
 std::string SandboxOf(const std::string &hostPath) { return hostPath.substr(0, hostPath.rfind('/')); }

@@ -1,5 +1,7 @@
 /* The wait for the phone installer, run from the main menu as a user runs it: what other programs send
-   to the menu meanwhile is answered within the pause, and what is posted waits for the menu's loop. */
+   to the menu meanwhile is answered within the pause, the menu is painted when it needs it, the queue is
+   looked at in every pause (a thread that has not for 5 s is judged hung), and what is posted waits for
+   the menu's loop. */
 #include "fixture.h"
 
 namespace hostwin {
@@ -19,6 +21,10 @@ using hostwin::QueuedMessage;
 const UINT kSettingChange = 0x001A; /* what installers broadcast when they have changed the environment */
 const char kEnvironment[] = "Environment";
 const DWORD R = STILL_ACTIVE;
+const DWORD kPauseMask = QS_SENDMESSAGE | QS_PAINT;
+
+/* Which pause of a second a time on the virtual clock falls in: the wait begins at 0. */
+size_t PauseOf(uint64_t at) { return (size_t)(at / 1000); }
 
 class InstallWaitTest : public HostTest {
 protected:
@@ -29,11 +35,13 @@ protected:
         hostwin::RegPutString("HKCR\\PhoneSuite.sis\\shell\\open\\command", nullptr, "install.exe \"%1\"");
     }
 
-    /* Starts the launcher, accepts the licence once with a child that is seen running three times, and
+    /* Starts the launcher, accepts the licence once with a child that is seen running `running` times, and
        ends the menu. `before` schedules what arrives during the wait, `after` runs when Install returned. */
-    void RunInstall(std::function<void(HWND)> before, std::function<void(HWND)> after = nullptr)
+    void RunInstall(std::function<void(HWND)> before, std::function<void(HWND)> after = nullptr, int running = 3)
     {
-        hostwin::ScriptChild({0, {R, R, R, 0}, -1, 0});
+        std::vector<DWORD> exitCodes((size_t)running, R);
+        exitCodes.push_back(0);
+        hostwin::ScriptChild({0, exitCodes, -1, 0});
         int licences = 0;
         hostwin::SetDialogHook([&](HWND dialog, int id) {
             if (id == IDD_LICENSE) {
@@ -101,16 +109,194 @@ TEST_F(InstallWaitTest, WhatIsSentDuringAPauseReachesTheMainMenuWithinIt)
             EXPECT_EQ(menu, sent[i].window) << c.name;
             EXPECT_EQ(FALSE, sent[i].result) << c.name << ": the menu leaves it to the default handling";
         }
-        /* One wait per pause and one more after each delivery, for what is left of that second. */
+        /* One wait per pause and one more after each delivery, for what is left of that second; what has
+           arrived as a pause begins is taken before its first wait. */
+        size_t waking = 0;
+        for (uint64_t at : c.sentAt)
+            waking += at % 1000 != 0;
         const std::vector<hostwin::MessageWait> &waits = hostwin::MessageWaits();
-        ASSERT_EQ(3 + c.sentAt.size(), waits.size()) << c.name;
+        ASSERT_EQ(3 + waking, waits.size()) << c.name;
         for (const hostwin::MessageWait &wait : waits) {
             uint64_t pauseEnd = (wait.start / 1000 + 1) * 1000;
-            EXPECT_EQ((DWORD)QS_SENDMESSAGE, wait.wakeMask) << c.name;
+            EXPECT_EQ(kPauseMask, wait.wakeMask) << c.name;
             EXPECT_EQ(pauseEnd - wait.start, wait.timeout) << c.name << ": wait from " << wait.start;
         }
         EXPECT_TRUE(hostwin::Sleeps().empty()) << c.name;
     }
+}
+
+TEST_F(InstallWaitTest, WhatNeedsPaintingDuringAPauseIsPaintedWithinIt)
+{
+    struct Paint {
+        uint64_t at;
+        int control; /* 0: the menu itself */
+    };
+    struct {
+        const char *name;
+        std::vector<Paint> paints;
+        std::vector<uint64_t> sentAt;
+    } cases[] = {
+        {"the menu, a quarter into the first pause", {{250, 0}}, {}},
+        {"the menu and two of its buttons at once, as a window over them goes", {{400, 0}, {400, IDC_INSTALL}, {400, IDC_EXIT}}, {}},
+        {"one in each pause", {{100, 0}, {1100, IDC_SUPPORT}, {2100, 0}}, {}},
+        {"left by the licence dialog as the wait begins", {{0, 0}, {0, IDC_INSTALL}}, {}},
+        {"just before a pause ends", {{999, 0}}, {}},
+        {"as a pause ends: painted as the next one begins", {{1000, 0}}, {}},
+        {"in the last pause", {{2500, IDC_DOCUMENTATION}}, {}},
+        {"beside a message sent at the same time", {{600, 0}}, {600}},
+        {"the same window twice in one pause", {{200, 0}, {700, 0}}, {}},
+    };
+    for (auto &c : cases) {
+        SetUp();
+        std::vector<HWND> windows;
+        RunInstall([&](HWND mainMenu) {
+            for (const Paint &paint : c.paints) {
+                windows.push_back(paint.control ? GetDlgItem(mainMenu, paint.control) : mainMenu);
+                hostwin::InvalidateAt(paint.at, windows.back());
+            }
+            for (uint64_t at : c.sentAt)
+                hostwin::SendAt(at, mainMenu, kSettingChange, 0, (LPARAM)kEnvironment);
+        });
+        ExpectThreeSecondPoll(c.name);
+        const std::vector<hostwin::PaintRequest> &paints = hostwin::PaintRequests();
+        ASSERT_EQ(c.paints.size(), paints.size()) << c.name;
+        for (size_t i = 0; i < paints.size(); i++) {
+            EXPECT_EQ(windows[i], paints[i].window) << c.name << ", request " << i;
+            EXPECT_TRUE(paints[i].validated) << c.name << ", request " << i;
+            EXPECT_EQ(std::vector<uint64_t>{c.paints[i].at}, paints[i].dispatchedAt) << c.name << ", request " << i;
+        }
+        for (const QueuedMessage &sent : hostwin::Messages())
+            EXPECT_EQ(sent.at, sent.deliveredAt) << c.name << ": sent at " << sent.at;
+        for (const hostwin::MessageWait &wait : hostwin::MessageWaits()) {
+            EXPECT_EQ(kPauseMask, wait.wakeMask) << c.name;
+            EXPECT_EQ((PauseOf(wait.start) + 1) * 1000 - wait.start, wait.timeout) << c.name << ": wait from " << wait.start;
+        }
+        EXPECT_TRUE(hostwin::Sleeps().empty()) << c.name;
+    }
+}
+
+/* Windows judges a window hung when its thread has not looked at its queue for 5 s: a pause in which
+   nothing arrives still peeks, and every peek of the wait lets through nothing but WM_PAINT. */
+TEST_F(InstallWaitTest, EveryPauseLooksAtTheQueue)
+{
+    struct {
+        const char *name;
+        int running;
+        std::vector<int> failingWaits;
+        bool input;
+    } cases[] = {
+        {"nothing arrives", 3, {}, false},
+        {"an installer that runs for seven seconds", 7, {}, false},
+        {"every wait fails", 3, {1, 2, 3}, false},
+        {"only input arrives", 3, {}, true},
+    };
+    for (auto &c : cases) {
+        SetUp();
+        for (int nth : c.failingWaits)
+            hostwin::FailCall(Call::MsgWaitForMultipleObjects, nth, ERROR_INVALID_PARAMETER);
+        RunInstall(
+            [&](HWND mainMenu) {
+                if (c.input)
+                    for (uint64_t at : {0, 300, 1000, 2999})
+                        hostwin::PostAt(at, mainMenu, WM_COMMAND, MAKEWPARAM(IDC_SUPPORT, 0), 0);
+            },
+            [&](HWND) {
+                std::vector<size_t> peeksInPause((size_t)c.running, 0);
+                for (const hostwin::MessagePeek &peek : hostwin::MessagePeeks()) {
+                    ASSERT_LT(PauseOf(peek.at), peeksInPause.size()) << c.name << ": a peek at " << peek.at;
+                    peeksInPause[PauseOf(peek.at)]++;
+                    EXPECT_EQ(nullptr, peek.window) << c.name;
+                    EXPECT_EQ(WM_PAINT, peek.first) << c.name;
+                    EXPECT_EQ(WM_PAINT, peek.last) << c.name;
+                    EXPECT_EQ(0u, peek.message) << c.name << ": nothing to take at " << peek.at;
+                }
+                for (size_t pause = 0; pause < peeksInPause.size(); pause++)
+                    EXPECT_LE(1u, peeksInPause[pause]) << c.name << ": peeks in pause " << pause;
+                EXPECT_EQ((uint64_t)c.running * 1000, installedAt) << c.name;
+                EXPECT_EQ(c.input ? 4 : 0, hostwin::PumpMessages()) << c.name << ": the input is taken after";
+            },
+            c.running);
+        EXPECT_EQ(std::vector<std::string>((size_t)c.running, "Sleeping for a second.....\n"), hostwin::DebugOutput())
+            << c.name;
+        EXPECT_EQ((size_t)c.running + 2, hostwin::ExitCodeQueryTimes(hostwin::Starts()[0].process).size()) << c.name;
+    }
+}
+
+/* A procedure that never validates its window gets WM_PAINT for it over and over: the pause must not
+   spend its second taking it. */
+TEST_F(InstallWaitTest, AWindowThatStaysInvalidDoesNotSpinThePause)
+{
+    struct {
+        const char *name;
+        uint64_t invalidAt;
+        std::vector<uint64_t> sentAt;
+    } cases[] = {
+        {"from a quarter into the first pause", 250, {}},
+        {"from the start of the wait", 0, {}},
+        {"with messages sent after it", 250, {600, 1700, 2999}},
+    };
+    for (auto &c : cases) {
+        SetUp();
+        RunInstall([&](HWND mainMenu) {
+            hostwin::InvalidateAt(c.invalidAt, mainMenu, false);
+            for (uint64_t at : c.sentAt)
+                hostwin::SendAt(at, mainMenu, kSettingChange, 0, (LPARAM)kEnvironment);
+        });
+        ExpectThreeSecondPoll(c.name); /* the clock went on by the pauses, with no failure of a busy loop */
+        for (const QueuedMessage &sent : hostwin::Messages())
+            EXPECT_EQ(sent.at, sent.deliveredAt) << c.name << ": still answered at once";
+        ASSERT_EQ(1u, hostwin::PaintRequests().size()) << c.name;
+        const hostwin::PaintRequest &paint = hostwin::PaintRequests()[0];
+        EXPECT_FALSE(paint.validated) << c.name;
+        ASSERT_FALSE(paint.dispatchedAt.empty()) << c.name;
+        EXPECT_EQ(c.invalidAt, paint.dispatchedAt[0]) << c.name << ": painted as it came";
+        /* A few calls a pause, and one more of each for every message that woke it. */
+        std::vector<size_t> dispatches(3), peeks(3), waits(3), woken(3);
+        for (uint64_t at : paint.dispatchedAt)
+            dispatches[PauseOf(at)]++;
+        for (const hostwin::MessagePeek &peek : hostwin::MessagePeeks())
+            peeks[PauseOf(peek.at)]++;
+        for (const hostwin::MessageWait &wait : hostwin::MessageWaits())
+            waits[PauseOf(wait.start)]++;
+        for (uint64_t at : c.sentAt)
+            woken[PauseOf(at)]++;
+        for (size_t pause = 0; pause < 3; pause++) {
+            std::string row = std::string(c.name) + ", pause " + std::to_string(pause);
+            EXPECT_LE(dispatches[pause], 2 + woken[pause]) << row << ": WM_PAINT dispatched";
+            EXPECT_LE(peeks[pause], 5 + 2 * woken[pause]) << row << ": PeekMessageA";
+            EXPECT_LE(waits[pause], 2 + woken[pause]) << row << ": MsgWaitForMultipleObjects";
+        }
+    }
+}
+
+TEST_F(InstallWaitTest, InputPostedWhileTheMenuIsPaintedWaitsUntilInstallHasReturned)
+{
+    const UINT kKeyDown = 0x0100, kKeyUp = 0x0101, kReturn = 0x0D;
+    int licencesDuringInstall = -1;
+    RunInstall(
+        [](HWND mainMenu) {
+            hostwin::PostAt(250, mainMenu, kKeyDown, kReturn);
+            hostwin::PostAt(260, mainMenu, kKeyUp, kReturn);
+            hostwin::PostAt(500, mainMenu, WM_COMMAND, MAKEWPARAM(IDC_INSTALL, 0), (LPARAM)GetDlgItem(mainMenu, IDC_INSTALL));
+            hostwin::InvalidateAt(250, mainMenu);
+            hostwin::InvalidateAt(1500, GetDlgItem(mainMenu, IDC_INSTALL));
+        },
+        [&](HWND) {
+            licencesDuringInstall = hostwin::DialogCount(IDD_LICENSE);
+            for (const QueuedMessage &posted : hostwin::Messages())
+                EXPECT_EQ(MessageState::Pending, posted.state) << "posted at " << posted.at << " still queued";
+            for (const hostwin::MessagePeek &peek : hostwin::MessagePeeks())
+                EXPECT_TRUE(peek.message == 0 || peek.message == WM_PAINT) << "a peek at " << peek.at << " took " << peek.message;
+            EXPECT_EQ(3, hostwin::PumpMessages()) << "the menu's loop takes all three in turn";
+        });
+    EXPECT_EQ(1, licencesDuringInstall) << "no Install ran nested in the wait";
+    ExpectThreeSecondPoll("input and painting");
+    const std::vector<hostwin::PaintRequest> &paints = hostwin::PaintRequests();
+    ASSERT_EQ(2u, paints.size());
+    EXPECT_EQ(std::vector<uint64_t>{250}, paints[0].dispatchedAt);
+    EXPECT_EQ(std::vector<uint64_t>{1500}, paints[1].dispatchedAt);
+    EXPECT_EQ(5u, hostwin::MessageWaits().size()) << "a wait a pause, and one more after each painting";
+    EXPECT_EQ(2, hostwin::DialogCount(IDD_LICENSE)) << "the queued Install came after the first had returned";
 }
 
 TEST_F(InstallWaitTest, PostedInputWaitsUntilInstallHasReturned)

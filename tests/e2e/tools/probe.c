@@ -1,5 +1,6 @@
 /* Lists the visible top-level windows and their controls as JSON lines, for the end-to-end tests:
-   class, id, text, style, screen rectangles, enabled state, owner and keyboard focus. */
+   class, id, text, style, screen rectangles, enabled state, owner and keyboard focus. Also posts a
+   message, or lays a plain window over part of the screen for a while, as another program would. */
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -82,8 +83,41 @@ static BOOL CALLBACK EachTopLevel(HWND window, LPARAM unused)
     return TRUE;
 }
 
+/* probe cover X Y WIDTH HEIGHT MS: a magenta window over that rectangle, not activated (so the window
+   under it keeps its looks), "shown" once it is drawn, then MS milliseconds of its own message loop. */
+static int Cover(char **argv)
+{
+    WNDCLASSA windowClass = { 0 };
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(NULL);
+    windowClass.hbrBackground = CreateSolidBrush(RGB(255, 0, 255));
+    windowClass.lpszClassName = "CardwickCover";
+    RegisterClassA(&windowClass);
+    HWND cover = CreateWindowExA(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, "CardwickCover", "cover",
+                                 WS_POPUP, atoi(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[5]), NULL, NULL,
+                                 windowClass.hInstance, NULL);
+    if (cover == NULL)
+        return 1;
+    ShowWindow(cover, SW_SHOWNOACTIVATE);
+    UpdateWindow(cover);
+    GdiFlush();
+    printf("shown\n");
+    fflush(stdout);
+    DWORD end = GetTickCount() + (DWORD)atol(argv[6]);
+    for (DWORD now; (now = GetTickCount()) < end;) {
+        MsgWaitForMultipleObjects(0, NULL, FALSE, end - now, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+    }
+    DestroyWindow(cover);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 7 && strcmp(argv[1], "cover") == 0)
+        return Cover(argv);
     /* probe post HWND MESSAGE WPARAM LPARAM: what a click on a close box or a menu item would send */
     if (argc == 6 && strcmp(argv[1], "post") == 0) {
         HWND window = (HWND)(ULONG_PTR)strtoul(argv[2], NULL, 10);
