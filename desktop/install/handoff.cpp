@@ -74,6 +74,7 @@ static int WaitForInstaller(HANDLE process)
         } else {
             ended = 1;
         }
+        /* Also after the end was seen, on purpose: the poll has always made k + 2 queries for k pauses. */
         if (!GetExitCodeProcess(process, &exitCode) || ended)
             return 1;
     }
