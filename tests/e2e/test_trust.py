@@ -4,9 +4,9 @@ import os
 import subprocess
 import unittest
 
-from harness import LICENSE, MAIN_TITLE, PREFIX, RECORD_KEY, SCRATCH, TOOLS_WIN, WineTest, host_to_windows, wait_until
+from harness import (IDC_LICENSE_TEXT, LICENCE_TITLE, LICENSE_TEXT, MAIN_TITLE, PREFIX, RECORD_KEY, InstallCase,
+                     wait_until)
 
-INSTALLER = TOOLS_WIN + "\\standin_installer.exe"
 OLD_LICENCE = b"An older licence text.\r\n"
 OLD_ARCHIVE = b"PK\x03\x04 an older archive of 39 bytes.."
 
@@ -15,16 +15,12 @@ def run_quietly(*command):
     return subprocess.run(list(command), capture_output=True, text=True)
 
 
-class TrustTest(WineTest):
+class TrustTest(InstallCase):
     def setUp(self):
         work = os.path.join(PREFIX, "drive_c", "cardwick-e2e", self.id().split(".")[-1])
         self.release(work)  # what a run cut short left behind would keep the folder from being made anew
         super().setUp()
-        self.log = os.path.join(SCRATCH, self.id().split(".")[-1] + ".installer.log")
-        for path in (self.log, self.log + ".jar"):
-            if os.path.exists(path):
-                os.remove(path)
-        self.associate(".sis", "cardwick.phone", '"%s" "%%1"' % INSTALLER)
+        self.register_installer()
 
     @staticmethod
     def release(folder):
@@ -38,21 +34,10 @@ class TrustTest(WineTest):
             for name in files:
                 run_quietly("chattr", "-i", os.path.join(root, name))
 
-    def installer_env(self):
-        return {"CARDWICK_INSTALLER_LOG": host_to_windows(self.log)}
-
-    def handed_over(self):
-        if not os.path.exists(self.log):
-            return []
-        with open(self.log, "rb") as f:
-            return f.read().decode("latin-1").splitlines()
-
     def accept(self):
         """Install, then Yes; gives the licence text box's text as it was shown."""
-        self.keys(MAIN_TITLE, "Return")
-        text = self.control(self.window("Cardwick"), 1006)["text"]
-        self.keys("Cardwick", "Return")
-        self.no_window("Cardwick")
+        text = self.control(self.install(), IDC_LICENSE_TEXT)["text"]
+        self.no_window(LICENCE_TITLE)
         # The record follows the hand-off: once it is there, the hand-off is over.
         self.assertTrue(wait_until("the record", lambda: self.reg_values(RECORD_KEY), 30))
         return text
@@ -69,7 +54,7 @@ class TrustTest(WineTest):
             self.addCleanup(run_quietly, "chattr", "-i", path)
         self.launch(env=self.installer_env())
         self.assertEqual("", self.accept(), "the older licence is not shown")
-        self.assertEqual([], self.handed_over(), "the older archive is not handed over")
+        self.assertEqual([], self.installer.lines(), "the older archive is not handed over")
         self.assertEqual([MAIN_TITLE], [w["text"] for w in self.windows()], "nothing is shown")
         for name, content in planted.items():
             with open(os.path.join(self.work, name), "rb") as f:
@@ -85,9 +70,8 @@ class TrustTest(WineTest):
         # Under Wine 8 the write into the full file system reports success with the 64 KB that fitted
         # (measured): only the count of bytes written tells the archive is cut.
         self.launch(cwd=small, env=self.installer_env())
-        with open(LICENSE, "rb") as f:
-            self.assertEqual(f.read().decode("ascii"), self.accept(), "the licence fits and is shown whole")
-        self.assertEqual([], self.handed_over(), "the cut archive is not handed over")
+        self.assertEqual(LICENSE_TEXT, self.accept(), "the licence fits and is shown whole")
+        self.assertEqual([], self.installer.lines(), "the cut archive is not handed over")
         self.assertEqual([], os.listdir(small), "the cut archive is not left behind")
         self.assertEqual([MAIN_TITLE], [w["text"] for w in self.windows()], "nothing is shown")
 

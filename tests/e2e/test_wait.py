@@ -4,16 +4,13 @@ import os
 import time
 import unittest
 
-from harness import MAIN_TITLE, RECORD_KEY, wait_until
-from test_install import INSTALLER, RECORD, InstallCase
+from harness import MAIN_TITLE, RECORD, RECORD_KEY, InstallCase, wait_until
 
 
 class WaitTest(InstallCase):
     def test_an_installer_that_broadcasts_is_answered_and_waited_for(self):
-        self.associate(".sis", "cardwick.phone", '"%s" "%%1"' % INSTALLER)
-        env = self.installer_env(ms=1000)
-        env["CARDWICK_INSTALLER_BROADCAST"] = "1"
-        launcher = self.launch(env=env)
+        self.register_installer()
+        launcher = self.launch(env=self.installer_env(ms=1000, broadcast=True))
         self.install()
         wait_until("the stand-in installer to broadcast", lambda: self.field("broadcast_sent"), 30)
         # SendMessageA has no timeout of its own: a launcher that takes no sent messages would hang it for good.
@@ -30,7 +27,7 @@ class WaitTest(InstallCase):
                         "%d debug lines for an installer that ran %.2f s: %r" % (len(sleeps), ran, sleeps))
 
     def test_a_key_pressed_during_the_wait_is_taken_after_it(self):
-        self.associate(".sis", "cardwick.phone", '"%s" "%%1"' % INSTALLER)
+        self.register_installer()
         self.launch(env=self.installer_env(ms=3000))
         self.install()
         wait_until("the stand-in installer to start", lambda: self.field("started"), 30)
