@@ -65,7 +65,9 @@ add_test(NAME exe_shape COMMAND ${Python3_EXECUTABLE} ${CARDWICK_E2E}/check_exe.
          ${CARDWICK_LICENSE_FILE} ${CARDWICK_ARCHIVE_FILE} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${CARDWICK_RES}
          ${CARDWICK_MANIFEST_CHECK})
 add_test(NAME exe_reproducible COMMAND ${CARDWICK_E2E}/check_reproducible.sh ${CMAKE_SOURCE_DIR}
-         $<TARGET_FILE:cardwick_setup>)
+         $<TARGET_FILE:cardwick_setup> -DCARDWICK_WEB_HOST=${CARDWICK_WEB_HOST}
+         -DCARDWICK_LICENSE_FILE=${CARDWICK_LICENSE_FILE} -DCARDWICK_ARCHIVE_FILE=${CARDWICK_ARCHIVE_FILE}
+         -DCARDWICK_MANIFEST=${CARDWICK_MANIFEST})
 add_test(NAME settings_refused COMMAND ${CARDWICK_E2E}/check_settings.sh ${CMAKE_SOURCE_DIR})
 add_test(NAME sample_archive_reproducible COMMAND ${CMAKE_SOURCE_DIR}/scripts/make-sample-archive --check)
 

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Builds the launcher again from a copy of the sources in another folder and compares it, byte for
-# byte, with the exe given. Usage: check_reproducible.sh SOURCE_DIR EXE
+# byte, with the exe given, built with the same settings. Usage: check_reproducible.sh SOURCE_DIR EXE [CMAKE_ARGS...]
 set -euo pipefail
 source_dir=$1
 exe=$2
-work=$(mktemp -d /tmp/cardwick-repro.XXXXXX)
+shift 2
+work=$(mktemp -d -t cardwick-repro.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 mkdir "$work/sources"
 tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$work/sources" -xf -
 cmake -S "$work/sources" -B "$work/out" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-      -DCMAKE_TOOLCHAIN_FILE="$work/sources/cmake/toolchain-mingw-i686.cmake" >/dev/null
+      -DCMAKE_TOOLCHAIN_FILE="$work/sources/cmake/toolchain-mingw-i686.cmake" "$@" >/dev/null
 cmake --build "$work/out" --target cardwick_setup >/dev/null
 if cmp "$exe" "$work/out/cardwick_setup.exe"; then
     echo "reproducible: $(sha256sum < "$exe" | cut -c1-16)... from two folders"

@@ -3,7 +3,7 @@
 # Usage: check_settings.sh SOURCE_DIR
 set -uo pipefail
 source_dir=$1
-work=$(mktemp -d /tmp/cardwick-settings.XXXXXX)
+work=$(mktemp -d -t cardwick-settings.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 printf 'A licence line.\r\n' > "$work/good.txt"

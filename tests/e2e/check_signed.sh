@@ -9,7 +9,7 @@ release=$2
 unsigned=$3
 host=$4
 signed=$release/signed-a/cardwick_setup.exe
-work=$(mktemp -d /tmp/cardwick-signed.XXXXXX)
+work=$(mktemp -d -t cardwick-signed.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 passed=0
