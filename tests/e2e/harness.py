@@ -493,7 +493,8 @@ def main():
     if sys.argv[1:] == ["--boot"]:
         boot()
     else:
-        print("usage: harness.py --boot", file=sys.stderr)
+        print("usage: harness.py --boot   (boots the kind CARDWICK_E2E_ARCH names: win32, the default, or win64)",
+              file=sys.stderr)
         sys.exit(2)
 
 

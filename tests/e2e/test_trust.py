@@ -4,8 +4,8 @@ import os
 import subprocess
 import unittest
 
-from harness import (IDC_LICENSE_TEXT, LICENCE_TITLE, LICENSE_TEXT, MAIN_TITLE, PREFIX, RECORD_KEY, InstallCase,
-                     wait_until)
+from harness import (ARCHIVE_SIZE, IDC_LICENSE_TEXT, LICENCE_TITLE, LICENSE_BYTES, LICENSE_TEXT, MAIN_TITLE, PREFIX,
+                     RECORD_KEY, InstallCase, wait_until)
 
 OLD_LICENCE = b"An older licence text.\r\n"
 OLD_ARCHIVE = b"PK\x03\x04 an older archive of 39 bytes.."
@@ -63,11 +63,14 @@ class TrustTest(InstallCase):
     def test_on_a_full_disk_the_licence_is_shown_and_the_cut_archive_goes(self):
         small = os.path.join(self.work, "small")
         os.makedirs(small)
-        refused = run_quietly("mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", small)
+        # Room for the licence whole and for half of the archive, in tmpfs's pages.
+        page = os.sysconf("SC_PAGE_SIZE")
+        size = (-(-len(LICENSE_BYTES) // page) + -(-ARCHIVE_SIZE // page) // 2) * page
+        refused = run_quietly("mount", "-t", "tmpfs", "-o", "size=%d" % size, "tmpfs", small)
         if refused.returncode != 0:
-            self.skipTest("a 64 KB file system cannot be mounted here: %s" % refused.stderr.strip())
+            self.skipTest("a %d KB file system cannot be mounted here: %s" % (size // 1024, refused.stderr.strip()))
         self.addCleanup(run_quietly, "umount", small)  # after tearDown has ended Wine, which holds the folder
-        # Under Wine 8 the write into the full file system reports success with the 64 KB that fitted
+        # Under Wine 8 the write into the full file system reports success with the bytes that fitted
         # (measured): only the count of bytes written tells the archive is cut.
         self.launch(cwd=small, env=self.installer_env())
         self.assertEqual(LICENSE_TEXT, self.accept(), "the licence fits and is shown whole")
