@@ -27,6 +27,8 @@ BUILD = os.path.abspath(os.environ.get("CARDWICK_BUILD", os.path.join(os.path.di
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "../.."))
 ARCH = os.environ.get("CARDWICK_E2E_ARCH") or "win32"
 ARCHES = ("win32", "win64")
+if ARCH not in ARCHES:
+    raise SystemExit("CARDWICK_E2E_ARCH is %r; the prefix kinds are %s" % (ARCH, " and ".join(ARCHES)))
 WIN64 = ARCH == "win64"
 E2E = os.path.join(BUILD, "e2e")
 KIND = os.path.join(E2E, ARCH)
