@@ -58,3 +58,29 @@ file(SIZE "${CARDWICK_LICENSE_FILE}" CARDWICK_LICENSE_SIZE)
 file(SIZE "${CARDWICK_ARCHIVE_FILE}" CARDWICK_ARCHIVE_SIZE)
 
 configure_file(${CMAKE_SOURCE_DIR}/cmake/buildcfg.h.in ${CMAKE_BINARY_DIR}/generated/buildcfg.h @ONLY)
+
+# What the tests expect follows these settings: they read it from here rather than hold the defaults.
+function(cardwick_json_string out value)
+  string(REPLACE "\\" "\\\\" value "${value}")
+  string(REPLACE "\"" "\\\"" value "${value}")
+  set(${out} "\"${value}\"" PARENT_SCOPE)
+endfunction()
+cardwick_json_string(json_license "${CARDWICK_LICENSE_FILE}")
+cardwick_json_string(json_archive "${CARDWICK_ARCHIVE_FILE}")
+cardwick_json_string(json_host "${CARDWICK_WEB_HOST}")
+set(json_manifest false)
+if(CARDWICK_MANIFEST)
+  set(json_manifest true)
+endif()
+set(json_version_info false)
+if(CARDWICK_VERSION_INFO)
+  set(json_version_info true)
+endif()
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/settings.json CONTENT [[{
+  "license_file": @json_license@,
+  "archive_file": @json_archive@,
+  "web_host": @json_host@,
+  "manifest": @json_manifest@,
+  "version_info": @json_version_info@
+}
+]] @ONLY)

@@ -87,14 +87,28 @@ add_test(NAME settings_rebuild COMMAND ${CARDWICK_E2E}/check_rebuild.sh ${CMAKE_
 set_tests_properties(settings_rebuild PROPERTIES TIMEOUT 600)
 add_test(NAME sample_archive_reproducible COMMAND ${CMAKE_SOURCE_DIR}/scripts/make-sample-archive --check)
 
-# The prefix is booted once; then the modules run side by side, each in its own copy of it
-# (build/windows/e2e/<module>) and on its own display.
-add_test(NAME e2e_prefix COMMAND ${Python3_EXECUTABLE} ${CARDWICK_E2E}/harness.py --boot)
-set_tests_properties(e2e_prefix PROPERTIES FIXTURES_SETUP wine ENVIRONMENT CARDWICK_BUILD=${CMAKE_BINARY_DIR})
-foreach(module main_menu licence web install wait codepage trust release image folders)
-  add_test(NAME e2e_${module} COMMAND ${Python3_EXECUTABLE} -m unittest -v test_${module}
-           WORKING_DIRECTORY ${CARDWICK_E2E})
-  set_tests_properties(e2e_${module} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900
-                       ENVIRONMENT "CARDWICK_BUILD=${CMAKE_BINARY_DIR};CARDWICK_E2E_COPY=${module};PYTHONDONTWRITEBYTECODE=1")
+# Each kind of prefix is booted once: win32, and win64, where the launcher runs under WoW64 as on 64-bit
+# Windows. Then the modules run side by side, each in its own copy of its kind's prefix
+# (build/windows/e2e/<kind>/<module>) and on its own display. The modules that walk the menu, the licence,
+# the Install road, the planted DLLs and the web pages run in both kinds.
+set(CARDWICK_E2E_MODULES main_menu licence web install wait codepage trust release image folders)
+set(CARDWICK_E2E_WIN64_MODULES main_menu licence web install wait image)
+foreach(arch win32 win64)
+  if(arch STREQUAL win32)
+    set(suffix "")
+    set(modules ${CARDWICK_E2E_MODULES})
+  else()
+    set(suffix _${arch})
+    set(modules ${CARDWICK_E2E_WIN64_MODULES})
+  endif()
+  set(env "CARDWICK_BUILD=${CMAKE_BINARY_DIR};CARDWICK_E2E_ARCH=${arch}")
+  add_test(NAME e2e_prefix${suffix} COMMAND ${Python3_EXECUTABLE} ${CARDWICK_E2E}/harness.py --boot)
+  set_tests_properties(e2e_prefix${suffix} PROPERTIES FIXTURES_SETUP wine${suffix} ENVIRONMENT "${env}")
+  foreach(module ${modules})
+    add_test(NAME e2e_${module}${suffix} COMMAND ${Python3_EXECUTABLE} -m unittest -v test_${module}
+             WORKING_DIRECTORY ${CARDWICK_E2E})
+    set_tests_properties(e2e_${module}${suffix} PROPERTIES FIXTURES_REQUIRED wine${suffix} TIMEOUT 900
+                         ENVIRONMENT "${env};CARDWICK_E2E_COPY=${module};PYTHONDONTWRITEBYTECODE=1")
+  endforeach()
 endforeach()
 include(cmake/release-tests.cmake)

@@ -1,11 +1,19 @@
 """End-to-end harness: the real launcher under Wine on a virtual X display, driven with xdotool.
 
-One Wine prefix booted per test run (`python3 harness.py --boot`, into BOOTED). Each test module runs in
-its own process with its own copy of that prefix (PREFIX) and scratch folder (SCRATCH), both under
-build/windows/e2e/<copy>, where <copy> is CARDWICK_E2E_COPY (ctest gives each module its name) or
-"by-hand"; so modules can run side by side, sharing no Wine server, registry or drive C. Each test
-class starts from a fresh copy and its own Xvfb display, and every Wine process is ended after each
-test."""
+Two kinds of Wine prefix: win32, and win64, where the launcher runs as a 32-bit program under WoW64 as on
+64-bit Windows. CARDWICK_E2E_ARCH names the kind (win32 unless set); each kind is booted once per test run
+(`python3 harness.py --boot`, into BOOTED) in a folder of its own, build/windows/e2e/<kind>. Each test
+module runs in its own process with its own copy of that prefix (PREFIX) and scratch folder (SCRATCH),
+both under build/windows/e2e/<kind>/<copy>, where <copy> is CARDWICK_E2E_COPY (ctest gives each module
+its name) or "by-hand"; so modules of both kinds can run side by side, sharing no Wine server, registry
+or drive C. Each test class starts from a fresh copy and its own Xvfb display, and every Wine process is
+ended after each test.
+
+What the tests expect of the exe follows the build's settings, from the build tree's settings.json:
+the licence and the archive it carries, the web host, whether it has a manifest.
+
+Shared by the modules: the control ids, the licence check, the stand-ins' logs (StandinLog), the
+stand-in installer's settings and the walk through the Install road (InstallCase)."""
 import glob
 import json
 import os
@@ -16,23 +24,73 @@ import time
 import unittest
 
 BUILD = os.path.abspath(os.environ.get("CARDWICK_BUILD", os.path.join(os.path.dirname(__file__), "../../build/windows")))
+SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "../.."))
+ARCH = os.environ.get("CARDWICK_E2E_ARCH") or "win32"
+ARCHES = ("win32", "win64")
+if ARCH not in ARCHES:
+    raise SystemExit("CARDWICK_E2E_ARCH is %r; the prefix kinds are %s" % (ARCH, " and ".join(ARCHES)))
+WIN64 = ARCH == "win64"
 E2E = os.path.join(BUILD, "e2e")
-BOOTED = os.path.join(E2E, "prefix")
-COPY = os.path.join(E2E, os.environ.get("CARDWICK_E2E_COPY") or "by-hand")
+KIND = os.path.join(E2E, ARCH)
+BOOTED = os.path.join(KIND, "prefix")
+COPY = os.path.join(KIND, os.environ.get("CARDWICK_E2E_COPY") or "by-hand")
 PREFIX = os.path.join(COPY, "prefix")
 SCRATCH = os.path.join(COPY, "scratch")
 LAUNCHER = os.path.join(BUILD, "cardwick_setup.exe")
-SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "../.."))
-LICENSE = os.path.join(SOURCE, "desktop/setup/resources/license.txt")
-ARCHIVE = os.path.join(SOURCE, "desktop/setup/resources/cardwick_ostra.jar")
 MAIN_TITLE = "Cardwick - Ostra Trial Version"
+LICENCE_TITLE = "Cardwick"
+VERSION_TEXT = "Cardwick Ostra Edition Version 5.00"
 RECORD_KEY = "HKCU\\Software\\Cardwick"
+RECORD = {
+    "Installed Edition": ("REG_SZ", "Ostra Trial"),
+    "Installed Version": ("REG_SZ", "5.00.78.1"),
+    "User Name": ("REG_SZ", ""),
+}
 TOOLS_WIN = "C:\\cardwick-tools"
+INSTALLER = TOOLS_WIN + "\\standin_installer.exe"
+BROWSER = TOOLS_WIN + "\\standin_browser.exe"
+ARCHIVE_NAME = "cardwick_ostra.jar"
+
+# Control ids of the two dialogs (IDYES and IDNO are Windows' own).
+IDC_INSTALL, IDC_DOCUMENTATION, IDC_SUPPORT, IDC_EXIT = 1000, 1001, 1002, 1003
+IDC_LICENSE_TEXT, IDC_VERSION_LABEL, IDC_INSTALL_HINT = 1006, 1007, 1009
+IDYES, IDNO = 6, 7
+
+
+def read_settings(build=BUILD):
+    """The build settings that configure wrote for the tests; paths made absolute against the source tree."""
+    path = os.path.join(build, "settings.json")
+    if not os.path.exists(path):
+        raise SystemExit("%s is missing: configure the build first (cmake --preset windows)" % path)
+    with open(path) as f:
+        settings = json.load(f)
+    for key in ("license_file", "archive_file"):
+        settings[key] = os.path.join(SOURCE, settings[key])
+    return settings
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+SETTINGS = read_settings()
+LICENSE = SETTINGS["license_file"]
+ARCHIVE = SETTINGS["archive_file"]
+LICENSE_BYTES = read_bytes(LICENSE)
+LICENSE_TEXT = LICENSE_BYTES.decode("ascii")  # configure refuses any other licence
+ARCHIVE_BYTES = read_bytes(ARCHIVE)
+ARCHIVE_SIZE = len(ARCHIVE_BYTES)
+WEB_HOST = SETTINGS["web_host"]
+DOC_URL = "http://%s/onlinedoc.asp?version=5.00&edition=p900_ostra" % WEB_HOST
+SUPPORT_URL = "http://%s/onlinesup.asp?version=5.00&edition=ostra" % WEB_HOST
+MANIFEST = SETTINGS["manifest"]
+VERSION_INFO = SETTINGS.get("version_info", False)
 
 
 def base_env(display=None, prefix=PREFIX):
     env = dict(os.environ)
-    env.update(WINEPREFIX=prefix, WINEDLLOVERRIDES="mscoree,mshtml=", WINEDEBUG="-all", WINEARCH="win32")
+    env.update(WINEPREFIX=prefix, WINEDLLOVERRIDES="mscoree,mshtml=", WINEDEBUG="-all", WINEARCH=ARCH)
     if display:
         env["DISPLAY"] = display
     return env
@@ -64,11 +122,18 @@ def remove_prefix(prefix):
 
 
 def boot():
-    """A fresh prefix for this run, with our tools copied to C:\\cardwick-tools."""
-    for prefix in glob.glob(os.path.join(E2E, "*", "prefix")) + [BOOTED]:
+    """A fresh prefix of this kind for this run, with our tools copied to C:\\cardwick-tools. The other
+    kind's folder is left alone: it may be booting at the same time."""
+    for prefix in glob.glob(os.path.join(KIND, "*", "prefix")) + [BOOTED]:
         remove_prefix(prefix)
-    shutil.rmtree(E2E, ignore_errors=True)
-    os.makedirs(E2E)
+    shutil.rmtree(KIND, ignore_errors=True)
+    for stale in set(os.listdir(E2E) if os.path.isdir(E2E) else []) - set(ARCHES):
+        # Prefixes and copies of a tree that kept them straight under e2e/ (1 GB and more).
+        for prefix in (os.path.join(E2E, stale, "prefix"), os.path.join(E2E, stale)):
+            if os.path.exists(os.path.join(prefix, "system.reg")):
+                stop_server(prefix)
+        shutil.rmtree(os.path.join(E2E, stale), ignore_errors=True)
+    os.makedirs(KIND)
     env = base_env(prefix=BOOTED)
     env.pop("DISPLAY", None)
     subprocess.run(["wineboot", "-i"], env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -77,7 +142,7 @@ def boot():
     os.makedirs(tools, exist_ok=True)
     for name in ("probe.exe", "standin_installer.exe", "standin_browser.exe"):
         shutil.copy(os.path.join(BUILD, name), tools)
-    print("booted", BOOTED)
+    print("booted", ARCH, BOOTED)
 
 
 def copy_booted():
@@ -208,16 +273,22 @@ class WineTest(unittest.TestCase):
         return subprocess.run(["wine"] + list(args), env=self.env(), capture_output=True, text=True,
                               errors="replace", check=check, timeout=60)
 
-    def reg_add(self, key, value, data, kind="REG_SZ"):
+    # `view` 64 goes through the 64-bit registry view of a win64 prefix, as a 64-bit program would; without
+    # it, `wine reg` is the 32-bit reg.exe there and sees what the launcher sees.
+    @staticmethod
+    def reg_view(view):
+        return ["/reg:%d" % view] if view else []
+
+    def reg_add(self, key, value, data, kind="REG_SZ", view=None):
         name = ["/ve"] if value is None else ["/v", value]
-        self.wine("reg", "add", key, *name, "/t", kind, "/d", data, "/f")
+        self.wine("reg", "add", key, *name, "/t", kind, "/d", data, "/f", *self.reg_view(view))
 
     def reg_delete(self, key):
         self.wine("reg", "delete", key, "/f", check=False)
 
-    def reg_values(self, key):
+    def reg_values(self, key, view=None):
         """{name: (type, data)} of a key; None when it does not exist."""
-        result = self.wine("reg", "query", key, check=False)
+        result = self.wine("reg", "query", key, *self.reg_view(view), check=False)
         if result.returncode != 0:
             return None
         values = {}
@@ -227,9 +298,9 @@ class WineTest(unittest.TestCase):
                 values[parts[0]] = (parts[1], parts[2] if len(parts) > 2 else "")
         return values
 
-    def associate(self, extension, program_class, command):
-        self.reg_add("HKCR\\" + extension, None, program_class)
-        self.reg_add("HKCR\\%s\\shell\\open\\command" % program_class, None, command)
+    def associate(self, extension, program_class, command, kind="REG_SZ", view=None):
+        self.reg_add("HKCR\\" + extension, None, program_class, view=view)
+        self.reg_add("HKCR\\%s\\shell\\open\\command" % program_class, None, command, kind, view)
 
     # Windows on the display
 
@@ -328,12 +399,104 @@ class WineTest(unittest.TestCase):
                 return control["id"]
         return None
 
+    def check_licence(self, licence, msg="the box holds the LIC resource"):
+        """The licence dialog shows the build's licence whole, and the version line under it."""
+        self.assertEqual(LICENSE_TEXT, self.control(licence, IDC_LICENSE_TEXT)["text"], msg)
+        self.assertEqual(VERSION_TEXT, self.control(licence, IDC_VERSION_LABEL)["text"])
+
+    def open_licence(self):
+        """Install from the main menu, where the focus is on it; gives the licence dialog."""
+        self.keys(MAIN_TITLE, "Return")
+        return self.window(LICENCE_TITLE)
+
+
+class StandinLog:
+    """A stand-in program's log in SCRATCH, named after the test: key=value lines in the ANSI code page
+    the stand-in ran under. The stand-in installer also leaves a copy of the archive it was given beside
+    it (`copy`). Made empty when the test starts."""
+
+    def __init__(self, case, kind, encoding="latin-1"):
+        self.path = os.path.join(SCRATCH, "%s.%s.log" % (case.id().split(".")[-1], kind))
+        self.copy = self.path + ".jar"
+        self.encoding = encoding
+        for path in (self.path, self.copy):
+            if os.path.exists(path):
+                os.remove(path)
+
+    def windows_path(self):
+        return host_to_windows(self.path)
+
+    def lines(self):
+        if not os.path.exists(self.path):
+            return []
+        with open(self.path, "rb") as f:
+            return f.read().decode(self.encoding).splitlines()
+
+    def entries(self):
+        return [line.split("=", 1) for line in self.lines() if "=" in line]
+
+    def values(self, key):
+        return [v for k, v in self.entries() if k == key]
+
+    def field(self, key, index=-1):
+        values = self.values(key)
+        return values[index] if values else None
+
+
+class InstallCase(WineTest):
+    """The Install road with the stand-in phone installer: its settings and log, and the walk through the
+    licence."""
+    log_encoding = "latin-1"  # the code page the launcher (and so the stand-in) runs under
+
+    def setUp(self):
+        super().setUp()
+        self.installer = StandinLog(self, "installer", self.log_encoding)
+        self.log = self.installer.path
+
+    def register_installer(self, command='"%s" "%%1"' % INSTALLER, kind="REG_SZ", view=None):
+        self.associate(".sis", "cardwick.phone", command, kind, view)
+
+    def installer_env(self, ms=0, code=0, broadcast=False):
+        """The stand-in installer logs, runs `ms` milliseconds, ends with `code`; `broadcast`: and first
+        sends WM_SETTINGCHANGE to every top-level window, as installers that change the environment do."""
+        env = {"CARDWICK_INSTALLER_LOG": self.installer.windows_path(), "CARDWICK_INSTALLER_MS": str(ms),
+               "CARDWICK_INSTALLER_EXIT": str(code)}
+        if broadcast:
+            env["CARDWICK_INSTALLER_BROADCAST"] = "1"
+        return env
+
+    def entries(self):
+        return self.installer.entries()
+
+    def field(self, key, index=-1):
+        return self.installer.field(key, index)
+
+    def install(self, answer="Yes"):
+        """Install, then Yes (or "No"); gives the licence dialog as it was shown."""
+        licence = self.open_licence()
+        if answer == "No":
+            self.keys(LICENCE_TITLE, "Tab", "Return")
+        else:
+            self.keys(LICENCE_TITLE, "Return")
+        return licence
+
+    @staticmethod
+    def archive_in(folder):
+        return os.path.join(folder, ARCHIVE_NAME)
+
+    def check_handed_archive(self):
+        """The stand-in was handed the archive whole: the SIS resource, byte for byte."""
+        self.assertEqual(str(ARCHIVE_SIZE), self.field("size"), "the installer is handed the archive: %r" % self.entries())
+        got = read_bytes(self.installer.copy) if os.path.exists(self.installer.copy) else b""
+        self.assertTrue(ARCHIVE_BYTES == got, "the archive is the SIS resource byte for byte (%d bytes copied)" % len(got))
+
 
 def main():
     if sys.argv[1:] == ["--boot"]:
         boot()
     else:
-        print("usage: harness.py --boot", file=sys.stderr)
+        print("usage: harness.py --boot   (boots the kind CARDWICK_E2E_ARCH names: win32, the default, or win64)",
+              file=sys.stderr)
         sys.exit(2)
 
 

@@ -4,9 +4,9 @@ import os
 import subprocess
 import unittest
 
-from harness import ARCHIVE, LICENSE, MAIN_TITLE, PREFIX, RECORD_KEY, SCRATCH, TOOLS_WIN, WineTest, host_to_windows, wait_until
+from harness import (ARCHIVE_NAME, IDC_LICENSE_TEXT, LICENCE_TITLE, LICENSE_TEXT, MAIN_TITLE, PREFIX, RECORD_KEY,
+                     SCRATCH, InstallCase, wait_until)
 
-INSTALLER = TOOLS_WIN + "\\standin_installer.exe"
 WESTERN = {"LANG": "en_US.UTF-8", "LC_ALL": "en_US.UTF-8"}
 CYRILLIC = "\u0417\u0430\u0433\u0440\u0443\u0437\u043a\u0438"  # "Downloads"; none of it is in 1252
 LODZ = "\u0141\u00f3d\u017a"  # its 1252 best fit is the name beside it
@@ -23,57 +23,38 @@ def western_locale_exists():
     return any(name.lower().replace("-", "") == "en_us.utf8" for name in listed)
 
 
-class FoldersTest(WineTest):
+class FoldersTest(InstallCase):
+    log_encoding = "cp1252"
+
     def setUp(self):
         if not western_locale_exists():
             self.skipTest("no en_US.UTF-8 locale on this host: scripts/deps makes it")
         super().setUp()
-        self.log = os.path.join(SCRATCH, self.id().split(".")[-1] + ".installer.log")
-        for path in (self.log, self.log + ".jar"):
-            if os.path.exists(path):
-                os.remove(path)
-        self.associate(".sis", "cardwick.phone", '"%s" "%%1"' % INSTALLER)
+        self.register_installer()
 
     def env_for_installer(self, ms=0):
-        return dict(WESTERN, CARDWICK_INSTALLER_LOG=host_to_windows(self.log), CARDWICK_INSTALLER_MS=str(ms))
-
-    def field(self, key):
-        if not os.path.exists(self.log):
-            return None
-        with open(self.log, "rb") as f:
-            values = [line.rstrip(b"\n").decode("cp1252", "replace").split("=", 1)[1]
-                      for line in f if line.startswith(key.encode() + b"=")]
-        return values[-1] if values else None
+        return dict(WESTERN, **self.installer_env(ms))
 
     def accept(self):
         """Install, then Yes; gives the licence text box's text as it was shown."""
-        self.keys(MAIN_TITLE, "Return")
-        text = self.control(self.window("Cardwick"), 1006)["text"]
-        self.keys("Cardwick", "Return")
-        self.no_window("Cardwick")
+        text = self.control(self.install(), IDC_LICENSE_TEXT)["text"]
+        self.no_window(LICENCE_TITLE)
         return text
-
-    def licence(self):
-        with open(LICENSE, "rb") as f:
-            return f.read().decode("ascii")
 
     def install_from(self, folder, beside=None):
         """The whole road from `folder`: the licence, the archive inside it and handed over whole, gone at
         the end, the record; nothing ever in `beside`."""
-        archive = os.path.join(folder, "cardwick_ostra.jar")
         self.launch(cwd=folder, env=self.env_for_installer(ms=1500))
-        self.assertEqual(self.licence(), self.accept(), "the licence is shown")
+        self.assertEqual(LICENSE_TEXT, self.accept(), "the licence is shown")
         wait_until("the stand-in installer to copy the archive", lambda: self.field("copied"), 30)
-        self.assertEqual(["cardwick_ostra.jar"], os.listdir(folder), "the archive is inside the folder")
+        self.assertEqual([ARCHIVE_NAME], os.listdir(folder), "the archive is inside the folder")
         if beside:
             self.assertEqual([], os.listdir(beside), "nothing is written into the folder beside it")
         arg = self.field("arg")
         self.assertTrue(arg.isascii() and " " not in arg, "a short path: %r" % arg)
-        self.assertEqual("200172", self.field("size"), "the installer is handed the archive")
-        with open(ARCHIVE, "rb") as expected, open(self.log + ".jar", "rb") as got:
-            self.assertTrue(expected.read() == got.read(), "the archive is the SIS resource byte for byte")
+        self.check_handed_archive()
         wait_until("the installer to end", lambda: self.field("done"), 30)
-        wait_until("the archive to go", lambda: not os.path.exists(archive), 10)
+        wait_until("the archive to go", lambda: not os.path.exists(self.archive_in(folder)), 10)
         self.assertTrue(wait_until("the record", lambda: self.reg_values(RECORD_KEY)))
         self.assertEqual([], os.listdir(folder), "nothing is left in the folder")
         if beside:
@@ -96,14 +77,12 @@ class FoldersTest(WineTest):
         with open(theirs, "wb") as f:
             f.write(THEIR_LICENCE)
         self.launch(env=self.env_for_installer())
-        self.keys(MAIN_TITLE, "Return")
-        self.assertEqual(self.licence(), self.control(self.window("Cardwick"), 1006)["text"])
-        self.keys("Cardwick", "Tab", "Return")  # No
-        self.no_window("Cardwick")
-        self.assertEqual(self.licence(), self.accept(), "the licence, not their file, is shown")
+        self.check_licence(self.install("No"))
+        self.no_window(LICENCE_TITLE)
+        self.assertEqual(LICENSE_TEXT, self.accept(), "the licence, not their file, is shown")
         wait_until("the installer to end", lambda: self.field("done"), 30)
         self.assertTrue(wait_until("the record", lambda: self.reg_values(RECORD_KEY)))
-        wait_until("the archive to go", lambda: not os.path.exists(os.path.join(self.work, "cardwick_ostra.jar")), 10)
+        wait_until("the archive to go", lambda: not os.path.exists(self.archive_in(self.work)), 10)
         with open(theirs, "rb") as f:
             self.assertEqual(THEIR_LICENCE, f.read(), "their license.txt stays byte for byte")
 
@@ -127,7 +106,7 @@ class FoldersTest(WineTest):
         self.addCleanup(os.remove, drive)
 
         self.launch(cwd=mount, env=self.env_for_installer())
-        self.assertEqual(self.licence(), self.accept(), "the licence is shown")
+        self.assertEqual(LICENSE_TEXT, self.accept(), "the licence is shown")
         box = self.window("Cardwick - Setup")
         self.assertEqual(0, box["owner"])
         texts = [c["text"] for c in box["controls"]]

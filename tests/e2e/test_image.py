@@ -5,12 +5,11 @@ import shutil
 import subprocess
 import unittest
 
-from harness import LAUNCHER, LICENSE, MAIN_TITLE, RECORD_KEY, SCRATCH, TOOLS_WIN, WineTest, host_to_windows, wait_until
+from harness import (BROWSER, LAUNCHER, LICENCE_TITLE, MAIN_TITLE, RECORD_KEY, InstallCase, StandinLog, WineTest,
+                     host_to_windows, wait_until)
 from rebase import rebase
 
 PLANTED = os.path.join(os.path.dirname(LAUNCHER), "planted")
-INSTALLER = TOOLS_WIN + "\\standin_installer.exe"
-BROWSER = TOOLS_WIN + "\\standin_browser.exe"
 # Wine takes its own builtin for these whatever the overrides say otherwise, and rightly: taken from their
 # file first, as Windows would, a planted copy would stand in for the real DLL in ways that no start-up
 # call can reach on Wine. Wine's GDI32 and USER32 import IMM32 and VERSION, resolved before the launcher's
@@ -20,14 +19,7 @@ BROWSER = TOOLS_WIN + "\\standin_browser.exe"
 BUILTIN_FIRST = ("imm32", "msimg32", "version")
 
 
-def read_lines(path):
-    if not os.path.exists(path):
-        return []
-    with open(path, encoding="latin-1") as f:
-        return [line.rstrip("\n") for line in f]
-
-
-class DllSearchTest(WineTest):
+class DllSearchTest(InstallCase):
     def plant(self):
         """The work folder with a copy of the launcher, our DLLs under system DLLs' names and the by-name
         loader; the overrides that make Wine take a DLL's file first, as Windows, which has no builtins."""
@@ -35,14 +27,12 @@ class DllSearchTest(WineTest):
         for name in [n + ".dll" for n in names] + ["load_by_name.exe"]:
             shutil.copy(os.path.join(PLANTED, name), self.work)
         shutil.copy(LAUNCHER, self.work)
-        self.log = os.path.join(SCRATCH, self.id().split(".")[-1] + ".planted.log")
-        if os.path.exists(self.log):
-            os.remove(self.log)
+        self.planted = StandinLog(self, "planted")
         native = ",".join(n for n in names if n not in BUILTIN_FIRST)
-        return {"CARDWICK_PLANTED_LOG": host_to_windows(self.log), "WINEDLLOVERRIDES": "mscoree,mshtml=;%s=n,b" % native}
+        return {"CARDWICK_PLANTED_LOG": self.planted.windows_path(), "WINEDLLOVERRIDES": "mscoree,mshtml=;%s=n,b" % native}
 
     def loads(self, program):
-        return [line for line in read_lines(self.log) if line.lower().endswith("\\" + program)]
+        return [line for line in self.planted.lines() if line.lower().endswith("\\" + program)]
 
     def test_no_dll_beside_the_launcher_is_loaded_on_any_road(self):
         env = self.plant()
@@ -51,28 +41,19 @@ class DllSearchTest(WineTest):
         found = subprocess.run(["wine", "load_by_name.exe", "uxtheme.dll"], cwd=self.work, env=env_control,
                                capture_output=True, text=True, errors="replace", timeout=60).stdout.strip()
         self.assertEqual(host_to_windows(os.path.join(self.work, "uxtheme.dll")).lower(), found.lower())
-        self.assertEqual(1, len(self.loads("load_by_name.exe")), read_lines(self.log))
+        self.assertEqual(1, len(self.loads("load_by_name.exe")), self.planted.lines())
 
-        installer_log = os.path.join(SCRATCH, self.id().split(".")[-1] + ".installer.log")
-        browser_log = os.path.join(SCRATCH, self.id().split(".")[-1] + ".browser.log")
-        for path in (installer_log, installer_log + ".jar", browser_log):
-            if os.path.exists(path):
-                os.remove(path)
-        self.associate(".sis", "cardwick.phone", '"%s" "%%1"' % INSTALLER)
+        browser = StandinLog(self, "browser")
+        self.register_installer()
         self.associate(".html", "cardwick.browser", '"%s" "%%1"' % BROWSER)
-        env.update(CARDWICK_INSTALLER_LOG=host_to_windows(installer_log), CARDWICK_INSTALLER_MS="0",
-                   CARDWICK_INSTALLER_EXIT="0", CARDWICK_BROWSER_LOG=host_to_windows(browser_log))
+        env.update(self.installer_env(), CARDWICK_BROWSER_LOG=browser.windows_path())
         launcher = self.launch(exe=os.path.join(self.work, os.path.basename(LAUNCHER)), env=env)
-        self.keys(MAIN_TITLE, "Return")
-        licence = self.window("Cardwick")
-        with open(LICENSE, "rb") as f:
-            self.assertEqual(f.read().decode("ascii"), self.control(licence, 1006)["text"])
-        self.keys("Cardwick", "Return")  # Yes
-        wait_until("the stand-in installer to end", lambda: "done=" in "".join(read_lines(installer_log)), 30)
+        self.check_licence(self.install())
+        wait_until("the stand-in installer to end", lambda: self.field("done"), 30)
         wait_until("the record", lambda: self.reg_values(RECORD_KEY))
         self.window(MAIN_TITLE)
         self.keys(MAIN_TITLE, "Tab", "Return", "Tab", "Return")  # Documentation, Support
-        wait_until("two browser starts", lambda: len([l for l in read_lines(browser_log) if l.startswith("cmdline=")]) == 2)
+        wait_until("two browser starts", lambda: len(browser.values("cmdline")) == 2)
         self.keys(MAIN_TITLE, "Tab", "Return")  # Exit
         self.assertEqual(0, launcher.wait_exit())
         self.assertEqual([], self.loads(os.path.basename(LAUNCHER)), "DLLs that the launcher took from its folder")
@@ -92,13 +73,9 @@ class RelocatedImageTest(WineTest):
             loaded = [line.decode("latin-1") for line in f if b"moved.exe" in line and b"Loaded" in line]
         self.assertEqual(1, len(loaded), loaded)
         self.assertIn("at %08X: native" % self.BASE, loaded[0], "the copy stays at the base it was moved to")
-        self.keys(MAIN_TITLE, "Return")
-        licence = self.window("Cardwick")
-        with open(LICENSE, "rb") as f:
-            self.assertEqual(f.read().decode("ascii"), self.control(licence, 1006)["text"])
-        self.assertEqual("Cardwick Ostra Edition Version 5.00", self.control(licence, 1007)["text"])
-        self.keys("Cardwick", "Tab", "Return")  # No
-        self.no_window("Cardwick")
+        self.check_licence(self.open_licence())
+        self.keys(LICENCE_TITLE, "Tab", "Return")  # No
+        self.no_window(LICENCE_TITLE)
         self.keys(MAIN_TITLE, "Tab", "Tab", "Tab", "Return")  # Exit
         self.assertEqual(0, launcher.wait_exit())
 

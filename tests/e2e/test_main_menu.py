@@ -1,17 +1,21 @@
 """The main menu of the real launcher under Wine."""
 import unittest
 
-from harness import MAIN_TITLE, WineTest
+from harness import (IDC_DOCUMENTATION, IDC_EXIT, IDC_INSTALL, IDC_INSTALL_HINT, IDC_SUPPORT, LICENCE_TITLE, MAIN_TITLE,
+                     WEB_HOST, WineTest)
 
+DOCUMENTATION_TEXT = ("Press the Documentation button to connect to %s and view the on-line documentation for "
+                      "Cardwick Ostra edition." % WEB_HOST)
+SUPPORT_TEXT = "Press the Support button to connect to %s and view the Cardwick support information." % WEB_HOST
 # id, class, style, x, y, width, height (dialog units), text
 CONTROLS = [
-    (1000, "Button", 0x50010001, 7, 7, 61, 14, "Install"),
-    (1001, "Button", 0x50010000, 7, 40, 61, 14, "Documentation"),
-    (1002, "Button", 0x50010000, 7, 73, 61, 14, "Support"),
-    (1009, "Static", 0x50020000, 79, 7, 220, 24, "Press the Install button to install Cardwick on your Phone."),
-    (-1, "Static", 0x50020000, 79, 40, 220, 24, "Press the Documentation button to connect to "),
-    (-1, "Static", 0x50020000, 79, 73, 220, 24, "Press the Support button to connect to "),
-    (1003, "Button", 0x50010000, 7, 105, 61, 14, "Exit"),
+    (IDC_INSTALL, "Button", 0x50010001, 7, 7, 61, 14, "Install"),
+    (IDC_DOCUMENTATION, "Button", 0x50010000, 7, 40, 61, 14, "Documentation"),
+    (IDC_SUPPORT, "Button", 0x50010000, 7, 73, 61, 14, "Support"),
+    (IDC_INSTALL_HINT, "Static", 0x50020000, 79, 7, 220, 24, "Press the Install button to install Cardwick on your Phone."),
+    (-1, "Static", 0x50020000, 79, 40, 220, 24, DOCUMENTATION_TEXT),
+    (-1, "Static", 0x50020000, 79, 73, 220, 24, SUPPORT_TEXT),
+    (IDC_EXIT, "Button", 0x50010000, 7, 105, 61, 14, "Exit"),
 ]
 DIALOG_STYLE = 0x80C008C0
 SCREEN = (1024, 768)
@@ -28,7 +32,7 @@ class MainMenuTest(WineTest):
                 left, top, right, bottom = menu["rect"]
                 self.assertLessEqual(abs((left + right) - SCREEN[0]), 2, "centred across: %r" % menu["rect"])
                 self.assertLessEqual(abs((top + bottom) - SCREEN[1]), 2, "centred down: %r" % menu["rect"])
-                self.assertEqual(1000, self.focused_id(menu), "the focus is on Install")
+                self.assertEqual(IDC_INSTALL, self.focused_id(menu), "the focus is on Install")
                 self.check_controls(menu)
                 self.keys(MAIN_TITLE, "Tab", "Tab", "Tab", "Return")
                 self.assertEqual(0, self.launchers[-1].wait_exit())
@@ -67,7 +71,7 @@ class MainMenuTest(WineTest):
     def test_enter_at_once_presses_install(self):
         self.launch()
         self.keys(MAIN_TITLE, "Return")
-        licence = self.window("Cardwick")
+        licence = self.window(LICENCE_TITLE)
         self.assertEqual(0x80C800C0, licence["style"] & 0x80C800C0)
 
 

@@ -3,13 +3,12 @@ tests/e2e/make_release_builds.sh makes them (ctest's release_builds) in the buil
 import os
 import unittest
 
-from harness import BUILD, LICENSE, MAIN_TITLE, RECORD_KEY, SCRATCH, WineTest, host_to_windows, wait_until
-from test_install import INSTALLER, RECORD
+from harness import BUILD, IDC_INSTALL, MAIN_TITLE, RECORD, RECORD_KEY, InstallCase, wait_until
 
 RELEASE = os.path.join(BUILD, "release")
 
 
-class ReleaseTest(WineTest):
+class ReleaseTest(InstallCase):
     def setUp(self):
         self.assertTrue(os.path.isfile(self.launcher), "%s is missing: run ctest's release_builds" % self.launcher)
         super().setUp()
@@ -21,14 +20,10 @@ class SignedTest(ReleaseTest):
     def test_the_signed_exe_shows_the_menu_and_the_licence_and_exits(self):
         launcher = self.launch()
         menu = self.window(MAIN_TITLE)
-        self.assertEqual(1000, self.focused_id(menu), "the focus is on Install")
-        self.keys(MAIN_TITLE, "Return")
-        licence = self.window("Cardwick")
+        self.assertEqual(IDC_INSTALL, self.focused_id(menu), "the focus is on Install")
+        licence = self.install("No")
         self.assertEqual(menu["hwnd"], licence["owner"])
-        with open(LICENSE, "rb") as f:
-            self.assertEqual(f.read().decode("ascii"), self.control(licence, 1006)["text"])
-        self.assertEqual("Cardwick Ostra Edition Version 5.00", self.control(licence, 1007)["text"])
-        self.keys("Cardwick", "Tab", "Return")  # No
+        self.check_licence(licence)
         self.no_window("Cardwick")
         self.assertTrue(self.window(MAIN_TITLE)["enabled"])
         self.assertIsNone(self.reg_values(RECORD_KEY), "No wrote nothing")
@@ -39,26 +34,14 @@ class SignedTest(ReleaseTest):
 class UnsignedTest(ReleaseTest):
     launcher = os.path.join(RELEASE, "unsigned", "cardwick_setup.exe")
 
-    @staticmethod
-    def read(path):
-        if not os.path.exists(path):
-            return ""
-        with open(path, encoding="latin-1") as f:
-            return f.read()
-
     def test_the_release_exe_hands_off_and_records_on_yes(self):
-        log = os.path.join(SCRATCH, "release.installer.log")
-        if os.path.exists(log):
-            os.remove(log)
-        self.associate(".sis", "cardwick.phone", '"%s" "%%1"' % INSTALLER)
-        self.launch(env={"CARDWICK_INSTALLER_LOG": host_to_windows(log), "CARDWICK_INSTALLER_MS": "0",
-                         "CARDWICK_INSTALLER_EXIT": "0"})
-        self.keys(MAIN_TITLE, "Return")
-        self.window("Cardwick")
-        self.keys("Cardwick", "Return")  # Yes
-        wait_until("the stand-in installer to end", lambda: "done=1" in self.read(log), 30)
+        self.register_installer()
+        self.launch(env=self.installer_env())
+        self.install()
+        wait_until("the stand-in installer to end", lambda: self.field("done"), 30)
+        self.check_handed_archive()
         self.assertEqual(RECORD, wait_until("the record", lambda: self.reg_values(RECORD_KEY)))
-        wait_until("the archive to go", lambda: not os.path.exists(os.path.join(self.work, "cardwick_ostra.jar")), 10)
+        wait_until("the archive to go", lambda: not os.path.exists(self.archive_in(self.work)), 10)
         self.assertTrue(self.window(MAIN_TITLE)["enabled"])
 
 

@@ -5,9 +5,9 @@ import os
 import subprocess
 import unittest
 
-from harness import LICENSE, MAIN_TITLE, PREFIX, RECORD_KEY, SCRATCH, TOOLS_WIN, WineTest, host_to_windows, wait_until
+from harness import (ARCHIVE_SIZE, IDC_LICENSE_TEXT, LICENCE_TITLE, LICENSE_TEXT, MAIN_TITLE, PREFIX, RECORD_KEY,
+                     InstallCase, host_to_windows, wait_until)
 
-INSTALLER = TOOLS_WIN + "\\standin_installer.exe"
 OLD_LICENCE = b"An older licence text.\r\n"
 OLD_ARCHIVE = b"PK\x03\x04 an older archive of 39 bytes.."
 
@@ -16,16 +16,12 @@ def run_quietly(*command):
     return subprocess.run(list(command), capture_output=True, text=True)
 
 
-class TrustTest(WineTest):
+class TrustTest(InstallCase):
     def setUp(self):
         work = os.path.join(PREFIX, "drive_c", "cardwick-e2e", self.id().split(".")[-1])
         self.release(work)  # what a run cut short left behind would keep the folder from being made anew
         super().setUp()
-        self.log = os.path.join(SCRATCH, self.id().split(".")[-1] + ".installer.log")
-        for path in (self.log, self.log + ".jar"):
-            if os.path.exists(path):
-                os.remove(path)
-        self.associate(".sis", "cardwick.phone", '"%s" "%%1"' % INSTALLER)
+        self.register_installer()
 
     @staticmethod
     def release(folder):
@@ -39,21 +35,10 @@ class TrustTest(WineTest):
             for name in files:
                 run_quietly("chattr", "-i", os.path.join(root, name))
 
-    def installer_env(self):
-        return {"CARDWICK_INSTALLER_LOG": host_to_windows(self.log)}
-
-    def handed_over(self):
-        if not os.path.exists(self.log):
-            return []
-        with open(self.log, "rb") as f:
-            return f.read().decode("latin-1").splitlines()
-
     def accept(self):
         """Install, then Yes; gives the licence text box's text as it was shown."""
-        self.keys(MAIN_TITLE, "Return")
-        text = self.control(self.window("Cardwick"), 1006)["text"]
-        self.keys("Cardwick", "Return")
-        self.no_window("Cardwick")
+        text = self.control(self.install(), IDC_LICENSE_TEXT)["text"]
+        self.no_window(LICENCE_TITLE)
         return text
 
     def closes_the_write_failure(self, archive):
@@ -75,10 +60,9 @@ class TrustTest(WineTest):
                 self.skipTest("this file system cannot make a file immutable: %s" % refused.stderr.strip())
             self.addCleanup(run_quietly, "chattr", "-i", path)
         self.launch(env=self.installer_env())
-        with open(LICENSE, "rb") as f:
-            self.assertEqual(f.read().decode("ascii"), self.accept(), "the licence comes from the exe itself")
+        self.assertEqual(LICENSE_TEXT, self.accept(), "the licence comes from the exe itself")
         self.closes_the_write_failure(os.path.join(self.work, "cardwick_ostra.jar"))
-        self.assertEqual([], self.handed_over(), "the older archive is not handed over")
+        self.assertEqual([], self.installer.lines(), "the older archive is not handed over")
         self.assertEqual([MAIN_TITLE], [w["text"] for w in self.windows()])
         for name, content in planted.items():
             with open(os.path.join(self.work, name), "rb") as f:
@@ -87,17 +71,19 @@ class TrustTest(WineTest):
     def test_on_a_full_disk_the_licence_is_shown_and_the_cut_archive_goes(self):
         small = os.path.join(self.work, "small")
         os.makedirs(small)
-        refused = run_quietly("mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", small)
+        # Room for half of the archive, in tmpfs's pages.
+        page = os.sysconf("SC_PAGE_SIZE")
+        size = -(-ARCHIVE_SIZE // page) // 2 * page
+        refused = run_quietly("mount", "-t", "tmpfs", "-o", "size=%d" % size, "tmpfs", small)
         if refused.returncode != 0:
-            self.skipTest("a 64 KB file system cannot be mounted here: %s" % refused.stderr.strip())
+            self.skipTest("a %d KB file system cannot be mounted here: %s" % (size // 1024, refused.stderr.strip()))
         self.addCleanup(run_quietly, "umount", small)  # after tearDown has ended Wine, which holds the folder
-        # Under Wine 8 the write into the full file system reports success with the 64 KB that fitted
+        # Under Wine 8 the write into the full file system reports success with the bytes that fitted
         # (measured): only the count of bytes written tells the archive is cut.
         self.launch(cwd=small, env=self.installer_env())
-        with open(LICENSE, "rb") as f:
-            self.assertEqual(f.read().decode("ascii"), self.accept(), "the licence is shown whole")
+        self.assertEqual(LICENSE_TEXT, self.accept(), "the licence is shown whole")
         self.closes_the_write_failure(os.path.join(small, "cardwick_ostra.jar"))
-        self.assertEqual([], self.handed_over(), "the cut archive is not handed over")
+        self.assertEqual([], self.installer.lines(), "the cut archive is not handed over")
         self.assertEqual([], os.listdir(small), "the cut archive is not left behind")
         self.assertEqual([MAIN_TITLE], [w["text"] for w in self.windows()])
 

@@ -6,8 +6,7 @@ import subprocess
 import time
 import unittest
 
-from harness import MAIN_TITLE, RECORD_KEY, TOOLS_WIN, wait_until
-from test_install import INSTALLER, RECORD, InstallCase
+from harness import MAIN_TITLE, RECORD, RECORD_KEY, TOOLS_WIN, InstallCase, wait_until
 
 # The share of the menu's pixels that may differ from the menu as first drawn (a focus cue at most), and
 # by how much a channel may differ. The remains of the licence dialog took over a tenth of the menu.
@@ -17,10 +16,8 @@ CHANNEL_TOLERANCE = 48
 
 class WaitTest(InstallCase):
     def test_an_installer_that_broadcasts_is_answered_and_waited_for(self):
-        self.associate(".sis", "cardwick.phone", '"%s" "%%1"' % INSTALLER)
-        env = self.installer_env(ms=1000)
-        env["CARDWICK_INSTALLER_BROADCAST"] = "1"
-        launcher = self.launch(env=env)
+        self.register_installer()
+        launcher = self.launch(env=self.installer_env(ms=1000, broadcast=True))
         self.install()
         wait_until("the stand-in installer to broadcast", lambda: self.field("broadcast_sent"), 30)
         # SendMessageA has no timeout of its own: a launcher that takes no sent messages would hang it for good.
@@ -59,7 +56,7 @@ class WaitTest(InstallCase):
                              "%.1f%% of the main menu's pixels differ from the menu first drawn, %s" % (share * 100, when))
 
     def test_the_main_menu_stays_drawn_during_a_long_wait(self):
-        self.associate(".sis", "cardwick.phone", '"%s" "%%1"' % INSTALLER)
+        self.register_installer()
         self.launch(env=self.installer_env(ms=15000))
         time.sleep(1)
         # The client area: the frame and caption change with activation, and Wine or a window manager draws them.
@@ -93,7 +90,7 @@ class WaitTest(InstallCase):
         self.assert_drawn_as(before, rect, "after the wait")
 
     def test_a_key_pressed_during_the_wait_is_taken_after_it(self):
-        self.associate(".sis", "cardwick.phone", '"%s" "%%1"' % INSTALLER)
+        self.register_installer()
         self.launch(env=self.installer_env(ms=3000))
         self.install()
         wait_until("the stand-in installer to start", lambda: self.field("started"), 30)

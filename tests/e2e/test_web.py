@@ -3,26 +3,13 @@ import os
 import stat
 import unittest
 
-from harness import MAIN_TITLE, SCRATCH, TOOLS_WIN, WineTest, host_to_windows, wait_until
-
-DOC_URL = "http://www.cardwick.example/onlinedoc.asp?version=5.00&edition=p900_ostra"
-SUPPORT_URL = "http://www.cardwick.example/onlinesup.asp?version=5.00&edition=ostra"
-BROWSER = TOOLS_WIN + "\\standin_browser.exe"
-
-
-def read_log(path):
-    if not os.path.exists(path):
-        return []
-    with open(path, encoding="latin-1") as f:
-        return [line.rstrip("\n").split("=", 1) for line in f if "=" in line]
+from harness import BROWSER, DOC_URL, MAIN_TITLE, SCRATCH, SUPPORT_URL, StandinLog, WineTest, wait_until
 
 
 class WebPageTest(WineTest):
     def setUp(self):
         super().setUp()
-        self.log = os.path.join(SCRATCH, self.id().split(".")[-1] + ".browser.log")
-        if os.path.exists(self.log):
-            os.remove(self.log)
+        self.browser = StandinLog(self, "browser")
         self.original = self.reg_values("HKCR\\.html")
 
     def tearDown(self):
@@ -33,12 +20,12 @@ class WebPageTest(WineTest):
 
     def command_lines(self, count):
         def lines():
-            found = [value for key, value in read_log(self.log) if key == "cmdline"]
+            found = self.browser.values("cmdline")
             return found if len(found) >= count else None
         return wait_until("%d browser starts" % count, lines, 20)
 
     def run_pages(self):
-        self.launch(env={"CARDWICK_BROWSER_LOG": host_to_windows(self.log)})
+        self.launch(env={"CARDWICK_BROWSER_LOG": self.browser.windows_path()})
         self.keys(MAIN_TITLE, "Tab", "Return")  # Documentation
         self.keys(MAIN_TITLE, "Tab", "Return")  # Support, at once: the menu did not wait
         return self.command_lines(2)
@@ -62,18 +49,13 @@ class WebPageTest(WineTest):
         self.reg_add("HKCR\\.html", None, "htmlfile")
         host_browser = os.path.join(SCRATCH, "host-browser.sh")
         with open(host_browser, "w") as f:
-            f.write('#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\n' % self.log)
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\n' % self.browser.path)
         os.chmod(host_browser, os.stat(host_browser).st_mode | stat.S_IEXEC)
         self.reg_add("HKCU\\Software\\Wine\\WineBrowser", "Browsers", host_browser)
         self.launch()
         self.keys(MAIN_TITLE, "Tab", "Return")
 
-        def pages():
-            if not os.path.exists(self.log):
-                return None
-            with open(self.log) as f:
-                return f.read().split()
-        self.assertEqual([DOC_URL], wait_until("winebrowser to pass on the page", pages, 30))
+        self.assertEqual([DOC_URL], wait_until("winebrowser to pass on the page", self.browser.lines, 30))
 
     def test_no_association_or_a_missing_program_does_nothing_visible(self):
         for name, setup in (("none", lambda: self.reg_delete("HKCR\\.html")),
