@@ -96,6 +96,13 @@ def base_env(display=None, prefix=PREFIX):
     return env
 
 
+def locale_exists(name):
+    """Whether the host has the locale ("ja_JP.UTF-8"), under which Wine takes that ANSI code page."""
+    listed = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+    wanted = name.lower().replace("-", "")
+    return any(entry.lower().replace("-", "") == wanted for entry in listed)
+
+
 def wait_until(what, predicate, timeout=20.0, interval=0.2):
     deadline = time.monotonic() + timeout
     while True:

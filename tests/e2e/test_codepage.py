@@ -1,26 +1,20 @@
 """The Install road under a Japanese Windows (ANSI code page 932), from a folder whose name ends in a
 double-byte character whose second byte is 0x5C, the byte of the backslash."""
 import os
-import subprocess
 import unittest
 
-from harness import RECORD_KEY, InstallCase, host_to_windows, wait_until
+from harness import RECORD_KEY, InstallCase, host_to_windows, locale_exists, wait_until
 
 JAPANESE = {"LANG": "ja_JP.UTF-8", "LC_ALL": "ja_JP.UTF-8"}
 # U+30BD is 0x83 0x5C in code page 932. Wine reads the host's UTF-8 name and hands it over in 932.
 FOLDER = "\u30bd\u30d5\u30c8\u30bd"
 
 
-def japanese_locale_exists():
-    listed = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
-    return any(name.lower().replace("-", "") == "ja_jp.utf8" for name in listed)
-
-
 class CodePageTest(InstallCase):
     log_encoding = "cp932"
 
     def setUp(self):
-        if not japanese_locale_exists():
+        if not locale_exists("ja_JP.UTF-8"):
             self.skipTest("no ja_JP.UTF-8 locale on this host: scripts/deps makes it")
         super().setUp()
 

@@ -4,8 +4,8 @@ import os
 import subprocess
 import unittest
 
-from harness import (ARCHIVE_NAME, IDC_LICENSE_TEXT, LICENCE_TITLE, LICENSE_TEXT, MAIN_TITLE, PREFIX, RECORD_KEY,
-                     SCRATCH, InstallCase, wait_until)
+from harness import (ARCHIVE_NAME, IDC_LICENSE_TEXT, LICENCE_TITLE, LICENSE_TEXT, PREFIX, RECORD_KEY, SCRATCH,
+                     InstallCase, locale_exists, wait_until)
 
 WESTERN = {"LANG": "en_US.UTF-8", "LC_ALL": "en_US.UTF-8"}
 CYRILLIC = "\u0417\u0430\u0433\u0440\u0443\u0437\u043a\u0438"  # "Downloads"; none of it is in 1252
@@ -18,16 +18,11 @@ def run_quietly(*command):
     return subprocess.run(list(command), capture_output=True, text=True)
 
 
-def western_locale_exists():
-    listed = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
-    return any(name.lower().replace("-", "") == "en_us.utf8" for name in listed)
-
-
 class FoldersTest(InstallCase):
     log_encoding = "cp1252"
 
     def setUp(self):
-        if not western_locale_exists():
+        if not locale_exists("en_US.UTF-8"):
             self.skipTest("no en_US.UTF-8 locale on this host: scripts/deps makes it")
         super().setUp()
         self.register_installer()

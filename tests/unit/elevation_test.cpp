@@ -15,18 +15,8 @@ const char *kShortArchive = "C:\\Setup\\CARDWI~1.JAR";
 const DWORD R = STILL_ACTIVE;
 const std::vector<std::string> kLoadedAndFreed = {"LoadLibraryA SHELL32", "FreeLibrary SHELL32"};
 
-class ElevationTest : public HostTest {
+class ElevationTest : public InstallerTest {
 protected:
-    void SetUp() override
-    {
-        HostTest::SetUp();
-        RegisterInstaller("\"C:\\Phone Suite\\install.exe\" \"%1\"");
-    }
-    static void RegisterInstaller(const std::string &command)
-    {
-        hostwin::RegPutString("HKCR\\.sis", nullptr, "PhoneSuite.sis");
-        hostwin::RegPutString("HKCR\\PhoneSuite.sis\\shell\\open\\command", nullptr, command);
-    }
     /* CreateProcessA refuses the program; the shell's start then takes `shell`. */
     static void NeedsAdministrator(const ChildScript &shell = {})
     {

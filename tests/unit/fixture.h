@@ -20,6 +20,22 @@ protected:
     }
 };
 
+/* The Install road's tests: ".sis" registered to a phone installer whose path holds a blank, unless a test
+   registers another. */
+class InstallerTest : public HostTest {
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        RegisterInstaller("\"C:\\Phone Suite\\install.exe\" \"%1\"");
+    }
+    static void RegisterInstaller(const std::string &command)
+    {
+        hostwin::RegPutString("HKCR\\.sis", nullptr, "PhoneSuite.sis");
+        hostwin::RegPutString("HKCR\\PhoneSuite.sis\\shell\\open\\command", nullptr, command);
+    }
+};
+
 /* A buffer with sentinel bytes behind its capacity, to show that nothing is written past it. */
 template <size_t Capacity> struct Guarded {
     char bytes[Capacity + 16];

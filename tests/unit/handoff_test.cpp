@@ -10,18 +10,8 @@ using hostwin::ChildScript;
 const char *kArchive = "C:\\Setup\\cardwick_ostra.jar";
 const char *kShortArchive = "C:\\Setup\\CARDWI~1.JAR";
 
-class HandOffTest : public HostTest {
+class HandOffTest : public InstallerTest {
 protected:
-    void SetUp() override
-    {
-        HostTest::SetUp();
-        RegisterInstaller("\"C:\\Phone Suite\\install.exe\" \"%1\"");
-    }
-    static void RegisterInstaller(const std::string &command)
-    {
-        hostwin::RegPutString("HKCR\\.sis", nullptr, "PhoneSuite.sis");
-        hostwin::RegPutString("HKCR\\PhoneSuite.sis\\shell\\open\\command", nullptr, command);
-    }
     /* Query n of a poll that pauses `pauses` times comes after min(n - 1, pauses) seconds. */
     static std::vector<uint64_t> PollTimes(int count, size_t pauses)
     {
