@@ -139,14 +139,16 @@ inline DWORD AnError(unsigned pick)
 
 /* One injected failure from three bytes: which call (none when the byte's low five bits name no call),
    at which of its next four calls, with which error; the length-reporting calls may instead answer that
-   their buffer is too small. Returns false when none was injected. */
-inline bool InjectOneFailure(Input &in)
+   their buffer is too small. Returns false when none was injected; *injected gets the call. */
+inline bool InjectOneFailure(Input &in, hostwin::Call *injected = nullptr)
 {
     unsigned call = in.Byte() % 32;
     unsigned nth = 1 + in.Byte() % 4;
     unsigned how = in.Byte();
     if (call >= (unsigned)hostwin::Call::Count)
         return false;
+    if (injected != nullptr)
+        *injected = (hostwin::Call)call;
     DWORD result = (how & 0x80) ? MAX_PATH + 1 + (how & 0x7f) : 0;
     hostwin::FailCall((hostwin::Call)call, (int)nth, AnError(how), result);
     return true;

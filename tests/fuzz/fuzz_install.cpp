@@ -14,6 +14,7 @@
 #include "install/handoff.h"
 #include "setup/setup.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -96,6 +97,26 @@ hostwin::ChildScript Child(fuzz::Input &in)
     return script;
 }
 
+/* The archive's path as the launcher must make it: on the folder's ANSI form when that fits in a path
+   buffer, else on its 8.3 form; "" when neither gives a whole path. Asked before any failure is armed. */
+std::string ArchivePath(const std::string &folder, bool doubleByte)
+{
+    size_t wide = folder.size() - (doubleByte ? std::count(folder.begin(), folder.end(), '\x83') : 0);
+    if (wide >= MAX_PATH)
+        return "";
+    std::string base = folder;
+    if (folder.size() >= MAX_PATH) {
+        char shortPath[1024];
+        DWORD got = GetShortPathNameA(folder.c_str(), shortPath, sizeof shortPath);
+        fuzz::Require(got > 0 && got < sizeof shortPath, "no short path for " + fuzz::Shown(folder));
+        base = shortPath;
+        if (base == folder || base.size() >= MAX_PATH) /* no 8.3 names on the volume */
+            return "";
+    }
+    std::string path = (base == "C:\\" ? "C:" : base) + "\\cardwick_ostra.jar";
+    return path.size() < MAX_PATH ? path : "";
+}
+
 /* The archive as a run that was cut or failed would leave it; gives its bytes, or "none" for none. */
 std::string PutStaleArchive(const std::string &path, unsigned kind)
 {
@@ -123,8 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::string folder = Folder(length, nameLength, flags & 1, flags & 128);
     hostwin::SetCurrentDirectory(folder);
     hostwin::SetShortNames(!(flags & 2));
-    std::string archive = (folder == "C:\\" ? "C:" : folder) + "\\cardwick_ostra.jar";
-    bool archiveFits = archive.size() < MAX_PATH;
+    std::string archive = ArchivePath(folder, flags & 128);
+    bool archiveFits = !archive.empty();
     std::string shortArchive, stale = "none";
     if (archiveFits) {
         /* The archive's short path, taken before any failure is armed. */
@@ -136,7 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         DeleteFileA(archive.c_str());
         stale = PutStaleArchive(archive, flags >> 2 & 3);
     }
-    bool failureInjected = fuzz::InjectOneFailure(in);
+    hostwin::Call injected = hostwin::Call::Count;
+    bool failureInjected = fuzz::InjectOneFailure(in, &injected);
     if (flags & 32) {
         hostwin::CutWrite(1, stored, flags & 64);
         failureInjected = true;
@@ -193,7 +215,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         bool named = (archiveFits && boxes[0].text == "Could not write " + archive) ||
                      boxes[0].text == "Could not write cardwick_ostra.jar"; /* no path, or none read */
         fuzz::Require(named, "the message " + fuzz::Shown(boxes[0].text) + " does not name the archive" + context);
-        fuzz::Require(left == stale || left == "none",
+        /* A cut archive goes, unless its delete is the call that was made to fail. */
+        fuzz::Require(left == stale || left == "none" || injected == hostwin::Call::DeleteFile,
                       "a message, and the archive left is " + std::to_string(left.size()) + " bytes of this run" + context);
         return 0;
     }
@@ -209,9 +232,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzz::Require(shell.file == program && shell.parameters == rest,
                       "the shell got " + fuzz::Shown(shell.file) + " and " + fuzz::Shown(shell.parameters) +
                           ", expected " + fuzz::Shown(program) + " and " + fuzz::Shown(rest) + context);
-        /* The folder as the archive's path has it, with a backslash: "C:\Setup\"; only the root "C:\" ends
-           in one of its own (a 932 name may end in the byte 0x5C). */
-        std::string directory = folder.size() == 3 ? folder : folder + "\\";
+        /* The folder as the archive's path has it, with its backslash: "C:\Setup\", "C:\". */
+        std::string directory = archive.substr(0, archive.size() - (sizeof "cardwick_ostra.jar" - 1));
         fuzz::Require(shell.directory == directory || (failureInjected && shell.directory.empty()),
                       "the shell started in " + fuzz::Shown(shell.directory) + context);
         process = shell.process;
