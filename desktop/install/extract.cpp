@@ -13,9 +13,7 @@ static int ExactAnsiFolder(LPCWSTR wide, LPSTR folder)
     return usedDefault ? -1 : size - 1;
 }
 
-/* A length that a call reported for a buffer of MAX_PATH: 0 is a failure, MAX_PATH or more the size it
-   would need, and then nothing was delivered. */
-static int Delivered(DWORD length)
+int PathDelivered(DWORD length)
 {
     return length - 1 < MAX_PATH - 1;
 }
@@ -25,12 +23,12 @@ void MakeWorkingFolderPath(LPCSTR fileName, LPSTR path)
     WCHAR wide[MAX_PATH];
     char folder[MAX_PATH];
     path[0] = '\0';
-    if (!Delivered(GetCurrentDirectoryW(MAX_PATH, wide)))
+    if (!PathDelivered(GetCurrentDirectoryW(MAX_PATH, wide)))
         return;
     int length = ExactAnsiFolder(wide, folder);
     /* A name the code page cannot hold: its 8.3 name is plain ASCII. Without one the long name comes
        back, still inexact, and no path is delivered. */
-    if (length < 0 && Delivered(GetShortPathNameW(wide, wide, MAX_PATH)))
+    if (length < 0 && PathDelivered(GetShortPathNameW(wide, wide, MAX_PATH)))
         length = ExactAnsiFolder(wide, folder);
     if (length < 0)
         return;

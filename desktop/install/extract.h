@@ -2,6 +2,9 @@
 #define CARDWICK_EXTRACT_H
 #include <windows.h>
 
+/* A length that a call reported for a buffer of MAX_PATH: 0 is a failure, MAX_PATH or more the size it
+   would need, and then nothing was delivered. */
+int PathDelivered(DWORD length);
 /* path: MAX_PATH bytes. Gets the empty string when the path cannot be made whole. */
 void MakeWorkingFolderPath(LPCSTR fileName, LPSTR path);
 /* The resource's bytes, found, loaded and locked, and their count; NULL when it cannot be had, with

@@ -80,6 +80,14 @@ static int WaitForInstaller(HANDLE process)
     }
 }
 
+/* A program whose manifest wants an administrator goes to the shell, in the folder that the archive's path
+   names. folder: MAX_PATH bytes, free for it now that the short path is on the command line. */
+static DWORD StartElevated(LPSTR commandLine, LPSTR folder, PROCESS_INFORMATION *child)
+{
+    MakeWorkingFolderPath("", folder);
+    return StartThroughShell(commandLine, folder, child);
+}
+
 void InstallPackage(void)
 {
     char archivePath[MAX_PATH];
@@ -93,8 +101,7 @@ void InstallPackage(void)
         ShowFailure("write", archivePath);
         return;
     }
-    DWORD length = GetShortPathNameA(archivePath, shortPath, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
+    if (!PathDelivered(GetShortPathNameA(archivePath, shortPath, MAX_PATH)))
         return; /* no short path to hand over */
     if (!BuildInstallerCommand(commandLine, shortPath))
         return;
@@ -102,9 +109,7 @@ void InstallPackage(void)
     PROCESS_INFORMATION child;
     if (!StartProcess(commandLine, &child)) {
         DWORD error = GetLastError();
-        /* The short path is on the command line now; its buffer takes the folder, as the archive's path has it. */
-        MakeWorkingFolderPath("", shortPath);
-        if (error != ERROR_ELEVATION_REQUIRED || (error = StartThroughShell(commandLine, shortPath, &child)) != 0) {
+        if (error != ERROR_ELEVATION_REQUIRED || (error = StartElevated(commandLine, shortPath, &child)) != 0) {
             if (error != ERROR_CANCELLED) /* a declined elevation prompt needs no second word */
                 ShowFailure("start", commandLine);
             return;

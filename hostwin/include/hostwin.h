@@ -65,7 +65,7 @@ int OpenFileHandles();
    then it fails with ERROR_DISK_FULL, or with reportSuccess returns TRUE and the short count. */
 void CutWrite(int nth, DWORD stored, bool reportSuccess = false);
 
-/* The ANSI code page that CharPrevA, GetACP, WideCharToMultiByte and the ANSI paths follow: 1252 (the
+/* The ANSI code page that CharPrevA, WideCharToMultiByte and the ANSI paths follow: 1252 (the
    default, one byte a character; best fits for the Polish letters, "?" for what else it lacks), 932 (lead
    bytes 0x81-0x9F and 0xE0-0xFC; the second byte may be 0x5C, the backslash; its double-byte characters
    stand for code points of hostwin's own, not Unicode's, and it holds nothing else beyond ASCII and the

@@ -242,7 +242,6 @@ DWORD WINAPI GetCurrentDirectoryA(DWORD capacity, LPSTR buffer);
 DWORD WINAPI GetCurrentDirectoryW(DWORD capacity, LPWSTR buffer);
 DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD capacity);
 DWORD WINAPI GetShortPathNameW(LPCWSTR longPath, LPWSTR shortPath, DWORD capacity);
-UINT WINAPI GetACP(void);
 int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int count, LPSTR ansi, int capacity,
                                LPCSTR defaultChar, LPBOOL usedDefault);
 DWORD WINAPI ExpandEnvironmentStringsA(LPCSTR source, LPSTR target, DWORD capacity);

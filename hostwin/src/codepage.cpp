@@ -188,8 +188,6 @@ std::string Ansi(const std::u16string &wide, bool bestFit, bool *usedDefault)
 
 using namespace hostwin;
 
-UINT WINAPI GetACP(void) { return g_codePage; }
-
 LPSTR WINAPI CharPrevA(LPCSTR start, LPCSTR current)
 {
     LPCSTR previous = start;
