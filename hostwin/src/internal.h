@@ -20,6 +20,7 @@ struct Object {
     virtual void Close() {}
 };
 
+/* The handle book (handles.cpp): every handle that hostwin issues goes through it. */
 HANDLE Register(std::unique_ptr<Object> object);
 /* The open handle of that kind; otherwise null with ERROR_INVALID_HANDLE, and the misuse reported as a
    failure of the test that names `call`: a product path that goes on with a handle it never got stays
@@ -28,7 +29,7 @@ Object *Use(const char *call, HANDLE handle, Kind kind);
 /* "NULL", "INVALID_HANDLE_VALUE" or "0x..." */
 std::string HandleText(const void *handle);
 
-/* Counts the call; true, with the last-error set and *result filled, when the test made it fail. */
+/* Failure injection (failures.cpp): counts the call; true, with the last-error set and *result filled, when the test made it fail. */
 bool Injected(Call call, DWORD *result = nullptr, DWORD *error = nullptr);
 void Fail(const std::string &message);
 /* Removes this process's sandbox folder; also done at exit. */
@@ -50,6 +51,9 @@ void ResetDialogs();
 void ResetRegistry();
 void ResetProcesses();
 void ResetCore();
+void ResetHandles();
+void ResetFailures();
+void ResetEnvironment();
 void ResetCodePage();
 void ResetMessages();
 void ResetModules();
