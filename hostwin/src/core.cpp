@@ -25,7 +25,9 @@ void ResetCore()
 
 void Reset()
 {
-    ResetFiles(); /* closes its handles before the handle book goes */
+    ResetFiles(); /* closes its handles before the handle book and the sandbox go */
+    ResetShortNames();
+    ResetSandbox();
     ResetHandles();
     ResetCore();
     ResetFailures();

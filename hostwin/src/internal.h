@@ -32,8 +32,25 @@ std::string HandleText(const void *handle);
 /* Failure injection (failures.cpp): counts the call; true, with the last-error set and *result filled, when the test made it fail. */
 bool Injected(Call call, DWORD *result = nullptr, DWORD *error = nullptr);
 void Fail(const std::string &message);
+
+/* The sandbox (sandbox.cpp). Paths as hostwin keeps them: UTF-16 held in UTF-8; Named turns an ANSI path
+   into one. PathKey is the absolute path in lower case, which rules on a file are kept under; HostOf the
+   host path in the sandbox; Folder the absolute path of the folder that holds it. */
+std::string Named(const std::string &ansiPath);
+std::string PathKey(const std::string &path);
+std::string Folder(const std::string &path);
+std::string HostOf(const std::string &path);
+bool IsFolder(const std::string &hostPath);
+bool IsFile(const std::string &hostPath);
+const std::string &CurrentDirectory();
 /* Removes this process's sandbox folder; also done at exit. */
 void RemoveSandbox();
+
+/* 8.3 names (shortnames.cpp): the entry of the host folder that `name` names, itself or the one whose 8.3
+   name it is; and the path with each of its names in 8.3 form, false when there is no such file or
+   folder. */
+std::string EntryNamed(const std::string &hostFolder, const std::string &name);
+bool ShortPath(const std::string &path, std::string *out);
 std::string Lower(std::string text);
 
 /* The ANSI code page that the test chose. */
@@ -46,6 +63,8 @@ std::string Utf8(const std::u16string &wide);
 std::u16string FromUtf8(const std::string &text);
 
 void ResetFiles();
+void ResetShortNames();
+void ResetSandbox();
 void ResetResources();
 void ResetDialogs();
 void ResetRegistry();
