@@ -9,51 +9,46 @@ namespace {
 
 bool g_shortNames = true;
 
-std::string ShortComponent(const std::string &name)
-{
-    size_t dot = name.rfind('.');
-    std::string base = dot == std::string::npos ? name : name.substr(0, dot);
-    std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-    bool fits = base.size() <= 8 && ext.size() <= 3 && name.find(' ') == std::string::npos &&
-                base.find('.') == std::string::npos && !base.empty();
-    if (fits)
-        return name;
-    std::string shortBase;
-    for (char c : base)
-        if (c != ' ' && c != '.' && shortBase.size() < 6)
-            shortBase += (char)toupper((unsigned char)c);
-    std::string shortName = shortBase + "~1";
-    if (!ext.empty())
-        shortName += "." + ext.substr(0, 3);
-    for (char &c : shortName)
-        c = (char)toupper((unsigned char)c);
-    return shortName;
-}
-
-/* Up to `most` characters for an 8.3 name: blanks and dots dropped, a character outside ASCII as "_". */
-std::string PlainPart(const std::u16string &text, size_t most)
+/* Up to `most` characters for an 8.3 name: blanks and dots dropped, upper case. */
+std::string Plain(const std::string &text, size_t most)
 {
     std::string part;
-    for (char16_t c : text)
+    for (char c : text)
         if (c != ' ' && c != '.' && part.size() < most)
-            part += c < 0x80 ? (char)toupper(c) : '_';
+            part += (char)toupper((unsigned char)c);
     return part;
 }
 
-/* The 8.3 name of one name of a path. A name that the code page cannot hold gets one of plain ASCII
-   even when it is short, as Windows gives it. */
+/* The 8.3 form of a name in the code page's bytes: the name itself when it fits and may stand; else six
+   of its characters, "~1" and the extension's first three. */
+std::string EightDotThree(const std::string &name, bool mayStand)
+{
+    size_t dot = name.rfind('.');
+    std::string base = name.substr(0, dot);
+    std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+    bool fits = !base.empty() && base.size() <= 8 && ext.size() <= 3 && name.find(' ') == std::string::npos &&
+                base.find('.') == std::string::npos;
+    if (mayStand && fits)
+        return name;
+    std::string shortName = Plain(base, 6) + "~1";
+    if (!ext.empty())
+        shortName += "." + Plain(ext, 3);
+    return shortName;
+}
+
+/* The 8.3 name of one name of a path. A name that the code page cannot hold gets one of plain ASCII, a
+   character outside ASCII as "_", even when it is short, as Windows gives it. */
 std::string ShortName(const std::string &name)
 {
     std::u16string wide = FromUtf8(name);
     bool outside;
     std::string ansi = Ansi(wide, false, &outside);
     if (!outside)
-        return Named(ShortComponent(ansi));
-    size_t dot = wide.rfind(u'.');
-    std::string shortName = PlainPart(wide.substr(0, dot), 6) + "~1";
-    if (dot != std::u16string::npos && dot + 1 < wide.size())
-        shortName += "." + PlainPart(wide.substr(dot + 1), 3);
-    return shortName;
+        return Named(EightDotThree(ansi, true));
+    std::string plain;
+    for (char16_t c : wide)
+        plain += c < 0x80 ? (char)c : '_';
+    return EightDotThree(plain, false);
 }
 
 }
