@@ -10,7 +10,8 @@
 
 namespace hostwin {
 
-enum class Kind { File, Process, Thread, LoadedResource };
+/* Every kind of handle that hostwin issues. */
+enum class Kind { File, Process, Thread, LoadedResource, Key, Resource, Exe, Library, Window };
 
 struct Object {
     Kind kind;
@@ -20,16 +21,27 @@ struct Object {
     virtual void Close() {}
 };
 
-/* The handle book (handles.cpp): every handle that hostwin issues goes through it. */
-HANDLE Register(std::unique_ptr<Object> object);
-/* The open handle of that kind; otherwise null with ERROR_INVALID_HANDLE, and the misuse reported as a
-   failure of the test that names `call`: a product path that goes on with a handle it never got stays
-   silent on Windows too, so only the report shows it. */
-Object *Use(const char *call, HANDLE handle, Kind kind);
+/* The handle book (handles.cpp): every handle that hostwin issues is listed in it. Register hands it the
+   object and gives its handle; Enter lists an object that lives elsewhere (a module); Forget drops one,
+   which is then a handle never issued. */
+void Adopt(std::unique_ptr<Object> object);
+template <typename T> T *Register(std::unique_ptr<T> object)
+{
+    T *issued = object.get();
+    Adopt(std::move(object));
+    return issued;
+}
+void Enter(Object *object);
+void Forget(const void *handle);
+/* The open handle of that kind; otherwise null (with ERROR_INVALID_HANDLE, but for a key), and the misuse
+   reported as a failure of the test that names `call`: a product path that goes on with a handle it never
+   got stays silent on Windows too, so only the report shows it. */
+Object *Use(const char *call, const void *handle, Kind kind);
 /* "NULL", "INVALID_HANDLE_VALUE" or "0x..." */
 std::string HandleText(const void *handle);
 
-/* Failure injection (failures.cpp): counts the call; true, with the last-error set and *result filled, when the test made it fail. */
+/* Failure injection (failures.cpp): counts the call; true, with the last-error set and *result filled,
+   when the test made it fail. */
 bool Injected(Call call, DWORD *result = nullptr, DWORD *error = nullptr);
 void Fail(const std::string &message);
 
