@@ -3,7 +3,8 @@
 
 #include <cstring>
 
-struct HostWindow {
+struct HostWindow : hostwin::Object {
+    HostWindow() : Object(hostwin::Kind::Window) {}
     hostwin::DialogItem item;
     HostWindow *parent = nullptr;
     HostWindow *owner = nullptr;
@@ -19,17 +20,23 @@ struct HostWindow {
 namespace hostwin {
 namespace {
 
-std::vector<std::unique_ptr<HostWindow>> g_windows;
 DialogHook g_dialogHook;
 std::vector<MessageBoxCall> g_messageBoxes;
 std::function<void()> g_messageBoxHook;
 std::map<int, int> g_dialogCounts;
 const DWORD kTabStop = 0x00010000u;
 
-HostWindow *NewWindow()
+HostWindow *NewWindow() { return Register(std::make_unique<HostWindow>()); }
+
+/* The window that `call` was given, or null: NULL fails quietly with ERROR_INVALID_HANDLE, as on Windows;
+   a window that hostwin never made is reported (see Use). */
+HostWindow *Window(const char *call, HWND window)
 {
-    g_windows.push_back(std::make_unique<HostWindow>());
-    return g_windows.back().get();
+    if (window == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    return static_cast<HostWindow *>(Use(call, window, Kind::Window));
 }
 
 HostWindow *Create(const DialogTemplate &dialogTemplate, HWND owner, DLGPROC procedure)
@@ -62,7 +69,6 @@ HostWindow *FirstTabStop(HostWindow *dialog)
 
 void ResetDialogs()
 {
-    g_windows.clear();
     g_dialogHook = nullptr;
     g_messageBoxes.clear();
     g_messageBoxHook = nullptr;
@@ -96,6 +102,8 @@ using namespace hostwin;
 
 INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC procedure, LPARAM initParam)
 {
+    if (owner != nullptr && Window("DialogBoxParamA", owner) == nullptr)
+        return -1;
     DialogTemplate dialogTemplate;
     int templateId = IS_INTRESOURCE(templateName) ? (int)(ULONG_PTR)templateName : -1;
     if (templateId < 0 || !ParseDialog(templateId, &dialogTemplate)) {
@@ -122,7 +130,9 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPR
 
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result)
 {
-    if (dialog == nullptr || dialog->procedure == nullptr) {
+    if (Window("EndDialog", dialog) == nullptr)
+        return FALSE;
+    if (dialog->procedure == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -133,7 +143,7 @@ BOOL WINAPI EndDialog(HWND dialog, INT_PTR result)
 
 HWND WINAPI GetDlgItem(HWND dialog, int id)
 {
-    if (dialog != nullptr)
+    if (dialog != nullptr && Use("GetDlgItem", dialog, Kind::Window) != nullptr)
         for (HostWindow *control : dialog->children)
             if (control->item.id == id)
                 return control;
@@ -143,17 +153,17 @@ HWND WINAPI GetDlgItem(HWND dialog, int id)
 
 BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text)
 {
-    if (window == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (Window("SetWindowTextA", window) == nullptr)
         return FALSE;
-    }
     window->text = text ? text : "";
     return TRUE;
 }
 
 int WINAPI GetWindowTextA(HWND window, LPSTR buffer, int capacity)
 {
-    if (window == nullptr || capacity <= 0) {
+    if (Window("GetWindowTextA", window) == nullptr)
+        return 0;
+    if (capacity <= 0) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }

@@ -10,7 +10,8 @@
 
 namespace hostwin {
 
-enum class Kind { File, Process, Thread, LoadedResource };
+/* Every kind of handle that hostwin issues. */
+enum class Kind { File, Process, Thread, LoadedResource, Key, Resource, Exe, Library, Window };
 
 struct Object {
     Kind kind;
@@ -20,19 +21,48 @@ struct Object {
     virtual void Close() {}
 };
 
-HANDLE Register(std::unique_ptr<Object> object);
-/* The open handle of that kind; otherwise null with ERROR_INVALID_HANDLE, and the misuse reported as a
-   failure of the test that names `call`: a product path that goes on with a handle it never got stays
-   silent on Windows too, so only the report shows it. */
-Object *Use(const char *call, HANDLE handle, Kind kind);
+/* The handle book (handles.cpp): every handle that hostwin issues is listed in it. Register hands it the
+   object and gives its handle; Enter lists an object that lives elsewhere (a module); Forget drops one,
+   which is then a handle never issued. */
+void Adopt(std::unique_ptr<Object> object);
+template <typename T> T *Register(std::unique_ptr<T> object)
+{
+    T *issued = object.get();
+    Adopt(std::move(object));
+    return issued;
+}
+void Enter(Object *object);
+void Forget(const void *handle);
+/* The open handle of that kind; otherwise null (with ERROR_INVALID_HANDLE, but for a key), and the misuse
+   reported as a failure of the test that names `call`: a product path that goes on with a handle it never
+   got stays silent on Windows too, so only the report shows it. */
+Object *Use(const char *call, const void *handle, Kind kind);
 /* "NULL", "INVALID_HANDLE_VALUE" or "0x..." */
 std::string HandleText(const void *handle);
 
-/* Counts the call; true, with the last-error set and *result filled, when the test made it fail. */
+/* Failure injection (failures.cpp): counts the call; true, with the last-error set and *result filled,
+   when the test made it fail. */
 bool Injected(Call call, DWORD *result = nullptr, DWORD *error = nullptr);
 void Fail(const std::string &message);
+
+/* The sandbox (sandbox.cpp). Paths as hostwin keeps them: UTF-16 held in UTF-8; Named turns an ANSI path
+   into one. PathKey is the absolute path in lower case, which rules on a file are kept under; HostOf the
+   host path in the sandbox; Folder the absolute path of the folder that holds it. */
+std::string Named(const std::string &ansiPath);
+std::string PathKey(const std::string &path);
+std::string Folder(const std::string &path);
+std::string HostOf(const std::string &path);
+bool IsFolder(const std::string &hostPath);
+bool IsFile(const std::string &hostPath);
+const std::string &CurrentDirectory();
 /* Removes this process's sandbox folder; also done at exit. */
 void RemoveSandbox();
+
+/* 8.3 names (shortnames.cpp): the entry of the host folder that `name` names, itself or the one whose 8.3
+   name it is; and the path with each of its names in 8.3 form, false when there is no such file or
+   folder. */
+std::string EntryNamed(const std::string &hostFolder, const std::string &name);
+bool ShortPath(const std::string &path, std::string *out);
 std::string Lower(std::string text);
 
 /* The ANSI code page that the test chose. */
@@ -45,11 +75,16 @@ std::string Utf8(const std::u16string &wide);
 std::u16string FromUtf8(const std::string &text);
 
 void ResetFiles();
+void ResetShortNames();
+void ResetSandbox();
 void ResetResources();
 void ResetDialogs();
 void ResetRegistry();
 void ResetProcesses();
 void ResetCore();
+void ResetHandles();
+void ResetFailures();
+void ResetEnvironment();
 void ResetCodePage();
 void ResetMessages();
 void ResetModules();

@@ -1,15 +1,20 @@
-/* Modules loaded at run time: SHELL32 alone, exporting the shell's start of a program. */
+/* Modules: the exe itself, and those loaded at run time: SHELL32 alone, exporting the shell's start of a
+   program. */
 #include "internal.h"
+
+struct HostModule : hostwin::Object {
+    explicit HostModule(hostwin::Kind kind) : Object(kind) {}
+};
 
 namespace hostwin {
 namespace {
 
-/* Only its address matters: a module handle that no other call hands out. */
-char g_shell32;
+/* Only their addresses matter: module handles that no other call hands out. */
+HostModule g_exe(Kind::Exe), g_shell32(Kind::Library);
 int g_shellLoads;
 std::vector<std::string> g_libraryCalls;
 
-HMODULE Shell32() { return reinterpret_cast<HMODULE>(&g_shell32); }
+HMODULE Shell32() { return &g_shell32; }
 
 bool NamesShell32(LPCSTR name)
 {
@@ -22,8 +27,13 @@ bool NamesShell32(LPCSTR name)
 void ResetModules()
 {
     g_shellLoads = 0;
+    g_shell32.open = false;
+    Enter(&g_exe);
+    Enter(&g_shell32);
     g_libraryCalls.clear();
 }
+
+HINSTANCE Module() { return &g_exe; }
 
 bool IsShellLoaded() { return g_shellLoads > 0; }
 const std::vector<std::string> &LibraryCalls() { return g_libraryCalls; }
@@ -43,6 +53,7 @@ HMODULE WINAPI LoadLibraryA(LPCSTR name)
         return nullptr;
     }
     g_shellLoads++;
+    g_shell32.open = true;
     return Shell32();
 }
 
@@ -54,7 +65,7 @@ BOOL WINAPI FreeLibrary(HMODULE module)
         return FALSE;
     }
     g_libraryCalls.push_back("FreeLibrary SHELL32");
-    g_shellLoads--;
+    g_shell32.open = --g_shellLoads > 0;
     return TRUE;
 }
 

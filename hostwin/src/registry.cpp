@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-struct HostKey {
+struct HostKey : hostwin::Object {
     std::string path; /* lower case, "hkcu\software\cardwick" */
     REGSAM access;
-    bool open;
+    HostKey(std::string p, REGSAM a) : Object(hostwin::Kind::Key), path(std::move(p)), access(a) {}
 };
 
 namespace hostwin {
@@ -24,7 +24,7 @@ struct Key {
 };
 
 std::map<std::string, Key> g_keys;
-std::vector<std::unique_ptr<HostKey>> g_handles;
+std::vector<HostKey *> g_handles;
 
 std::string Normal(const std::string &path)
 {
@@ -52,21 +52,12 @@ bool IsPredefined(HKEY key) { return key == HKEY_CLASSES_ROOT || key == HKEY_CUR
    are always open. */
 HostKey *Handle(const char *call, HKEY key)
 {
-    static HostKey classesRoot{"hkcr", ~0u, true}, currentUser{"hkcu", ~0u, true};
+    static HostKey classesRoot("hkcr", ~0u), currentUser("hkcu", ~0u);
     if (key == HKEY_CLASSES_ROOT)
         return &classesRoot;
     if (key == HKEY_CURRENT_USER)
         return &currentUser;
-    for (auto &handle : g_handles) {
-        if (handle.get() != key)
-            continue;
-        if (handle->open)
-            return handle.get();
-        Fail(std::string(call) + ": key " + HandleText(key) + " was closed");
-        return nullptr;
-    }
-    Fail(std::string(call) + ": key " + HandleText(key) + " was never issued");
-    return nullptr;
+    return static_cast<HostKey *>(Use(call, key, Kind::Key));
 }
 
 /* The open key, if it was opened with `access`; else null with the code that Windows gives. */
@@ -98,8 +89,8 @@ LSTATUS Resolve(const char *call, HKEY root, LPCSTR subkey, std::string *path)
 
 HKEY NewHandle(const std::string &path, REGSAM access)
 {
-    g_handles.push_back(std::make_unique<HostKey>(HostKey{path, access, true}));
-    return g_handles.back().get();
+    g_handles.push_back(Register(std::make_unique<HostKey>(path, access)));
+    return g_handles.back();
 }
 
 const Value *FindValue(const std::string &path, const char *name)
@@ -171,7 +162,7 @@ void RegDeny(const std::string &keyPath, REGSAM access) { Ensure(keyPath).denied
 int OpenKeys()
 {
     int count = 0;
-    for (auto &handle : g_handles)
+    for (HostKey *handle : g_handles)
         count += handle->open;
     return count;
 }

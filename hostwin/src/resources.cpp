@@ -6,11 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-struct HostModule {
-    int unused;
-};
-
-struct HostResource {
+struct HostResource : hostwin::Object {
+    HostResource() : Object(hostwin::Kind::Resource) {}
     bool typeIsId, nameIsId;
     WORD typeId, nameId;
     std::string typeName, name; /* upper case, as the resource compiler stores names */
@@ -21,8 +18,7 @@ struct HostResource {
 namespace hostwin {
 namespace {
 
-HostModule g_module;
-std::vector<std::unique_ptr<HostResource>> g_resources;
+std::vector<HostResource *> g_resources;
 
 /* What LoadResource hands out: FreeResource closes it. Its bytes fill a block of exactly their size, so
    that the sanitizer catches a read past the resource. */
@@ -36,23 +32,12 @@ struct LoadedObject : Object {
 };
 
 /* NULL is the exe itself. */
-bool KnownModule(const char *call, HMODULE module)
-{
-    if (module == nullptr || module == &g_module)
-        return true;
-    Fail(std::string(call) + ": module " + HandleText(module) + " was never issued");
-    return false;
-}
+bool KnownModule(const char *call, HMODULE module) { return module == nullptr || Use(call, module, Kind::Exe) != nullptr; }
 
 /* A resource that FindResourceA found, or null, the misuse then reported (see Use). */
 HostResource *Found(const char *call, HRSRC resource)
 {
-    for (auto &known : g_resources)
-        if (known.get() == resource)
-            return resource;
-    Fail(std::string(call) + ": resource " + HandleText(resource) +
-         (resource == nullptr ? " is no resource: FindResourceA's failure" : " was never issued"));
-    return nullptr;
+    return static_cast<HostResource *>(Use(call, resource, Kind::Resource));
 }
 
 std::string g_file;
@@ -95,7 +80,7 @@ void Parse()
         resource->language = Word(g_file, next + 6);
         resource->data = g_file.substr(at + headerSize, dataSize);
         if (dataSize != 0 || !resource->typeIsId || resource->typeId != 0)
-            g_resources.push_back(std::move(resource));
+            g_resources.push_back(Register(std::move(resource)));
         at = (at + headerSize + dataSize + 3) & ~(size_t)3;
     }
 }
@@ -109,10 +94,10 @@ bool Matches(bool isId, WORD id, const std::string &name, LPCSTR wanted)
 
 HostResource *Find(LPCSTR type, LPCSTR name)
 {
-    for (auto &resource : g_resources)
+    for (HostResource *resource : g_resources)
         if (Matches(resource->typeIsId, resource->typeId, resource->typeName, type) &&
             Matches(resource->nameIsId, resource->nameId, resource->name, name))
-            return resource.get();
+            return resource;
     return nullptr;
 }
 
@@ -149,12 +134,10 @@ void ResetResources()
     Parse();
 }
 
-HINSTANCE Module() { return &g_module; }
-
 std::vector<ResourceEntry> Resources()
 {
     std::vector<ResourceEntry> list;
-    for (auto &r : g_resources)
+    for (HostResource *r : g_resources)
         list.push_back({r->typeIsId ? "#" + std::to_string(r->typeId) : r->typeName,
                         r->nameIsId ? "#" + std::to_string(r->nameId) : r->name, r->language, r->data.size()});
     return list;
@@ -173,8 +156,9 @@ void RemoveResource(LPCSTR type, int id)
 {
     HostResource *resource = Find(type, MAKEINTRESOURCEA(id));
     for (auto it = g_resources.begin(); it != g_resources.end(); ++it)
-        if (it->get() == resource) {
+        if (*it == resource) {
             g_resources.erase(it);
+            Forget(resource);
             return;
         }
 }
