@@ -7,6 +7,15 @@
    placeholders (each gives up its two characters). */
 #define INSTALLER_COMMAND_CAPACITY (3 * MAX_PATH)
 
+#define PACKAGE_FILE_NAME "cardwick_ostra.jar"
+/* "Could not start " or "Could not write " and what failed: one format for both. */
+#define FAILURE_TEXT(verb) "Could not " verb " "
+#define FAILURE_FORMAT FAILURE_TEXT("%s") "%s"
+#define FAILURE_START "start"
+#define FAILURE_WRITE "write"
+/* The wait's debug line, once for each pause between two looks at the phone installer. */
+#define POLL_DEBUG_LINE "Sleeping for a second.....\n"
+
 void InstallPackage(void);
 /* commandLine: INSTALLER_COMMAND_CAPACITY bytes. */
 int BuildInstallerCommand(LPSTR commandLine, LPCSTR shortPath);

@@ -21,6 +21,7 @@
 #define CARDWICK_EDITION "Ostra Trial"
 #define CARDWICK_MAIN_TITLE CARDWICK_PRODUCT " - " CARDWICK_EDITION " Version"
 #define CARDWICK_PRODUCT_NAME CARDWICK_PRODUCT " Ostra Edition"
+#define CARDWICK_BOX_CAPTION CARDWICK_PRODUCT " - Setup"
 #define CARDWICK_COMPANY "Cardwick Mobile Software Ltd."
 #define CARDWICK_COPYRIGHT "Copyright (C) 2004-2026 " CARDWICK_COMPANY " All rights reserved."
 /* The version that the licence box's label and the web addresses carry (configure reads it from here). */
