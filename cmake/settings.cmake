@@ -15,7 +15,20 @@ endif()
 # On (the release preset): version information too, for Explorer, publisher rules and virus scanners.
 option(CARDWICK_VERSION_INFO "Embed version information (VERSIONINFO 1): product, version, maker, copyright" OFF)
 
-set(CARDWICK_VERSION "5.00")
+# The version text and the limits are the product's own: read from its headers, so that the checks below
+# and the code can never hold different numbers.
+function(cardwick_read_define out header name)
+  file(STRINGS "${CMAKE_SOURCE_DIR}/${header}" line REGEX "^#define ${name} ")
+  if(NOT line MATCHES "^#define ${name} (\"([^\"]*)\"|([0-9]+))$")
+    message(FATAL_ERROR "${header}: needs exactly one #define ${name}, of a number or a plain string")
+  endif()
+  set(${out} "${CMAKE_MATCH_2}${CMAKE_MATCH_3}" PARENT_SCOPE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${header}")
+endfunction()
+cardwick_read_define(CARDWICK_VERSION desktop/setup/setup.h CARDWICK_VERSION)
+cardwick_read_define(CARDWICK_WEB_ADDRESS_MAX desktop/shell/webpage.h WEB_ADDRESS_MAX_LENGTH)
+cardwick_read_define(CARDWICK_LICENSE_MAX desktop/setup/setup.h LICENSE_MAX_BYTES)
+
 set(CARDWICK_DOC_URL "http://${CARDWICK_WEB_HOST}/onlinedoc.asp?version=${CARDWICK_VERSION}&edition=p900_ostra")
 set(CARDWICK_SUPPORT_URL "http://${CARDWICK_WEB_HOST}/onlinesup.asp?version=${CARDWICK_VERSION}&edition=ostra")
 
@@ -24,19 +37,19 @@ if(NOT CARDWICK_WEB_HOST MATCHES "^[A-Za-z0-9.-]+$")
 endif()
 foreach(url CARDWICK_DOC_URL CARDWICK_SUPPORT_URL)
   string(LENGTH "${${url}}" len)
-  if(len GREATER 127)
-    message(FATAL_ERROR "CARDWICK_WEB_HOST is too long: ${url} would be ${len} characters, the launcher holds 127")
+  if(len GREATER CARDWICK_WEB_ADDRESS_MAX)
+    message(FATAL_ERROR "CARDWICK_WEB_HOST is too long: ${url} would be ${len} characters, the launcher holds ${CARDWICK_WEB_ADDRESS_MAX}")
   endif()
 endforeach()
 
-# The licence box takes one read of 10,000 bytes and shows text as it is: refuse a licence it cannot show whole.
+# The licence box takes one read of LICENSE_MAX_BYTES and shows text as it is: refuse a licence it cannot show whole.
 function(cardwick_check_license path)
   if(NOT EXISTS "${path}")
     message(FATAL_ERROR "CARDWICK_LICENSE_FILE: ${path} does not exist")
   endif()
   file(SIZE "${path}" size)
-  if(size GREATER 10000)
-    message(FATAL_ERROR "CARDWICK_LICENSE_FILE: ${path} has ${size} bytes; the licence box shows at most 10000")
+  if(size GREATER CARDWICK_LICENSE_MAX)
+    message(FATAL_ERROR "CARDWICK_LICENSE_FILE: ${path} has ${size} bytes; the licence box shows at most ${CARDWICK_LICENSE_MAX}")
   endif()
   file(READ "${path}" hex HEX)
   string(REGEX REPLACE "(..)" "\\1;" bytes "${hex}")

@@ -49,7 +49,7 @@ static int WriteWhole(HANDLE file, LPCVOID bytes, DWORD size)
 {
     DWORD written = 0;
     if (!WriteFile(file, bytes, size, &written, NULL)) {
-        OutputDebugStringA("WriteFile() - failed\n");
+        OutputDebugStringA(WRITE_FAILED_DEBUG_LINE);
         return 0;
     }
     return written == size;

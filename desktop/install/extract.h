@@ -2,6 +2,9 @@
 #define CARDWICK_EXTRACT_H
 #include <windows.h>
 
+/* The debug line of a WriteFile that failed outright. */
+#define WRITE_FAILED_DEBUG_LINE "WriteFile() - failed\n"
+
 /* A length that a call reported for a buffer of MAX_PATH: 0 is a failure, MAX_PATH or more the size it
    would need, and then nothing was delivered. */
 int PathDelivered(DWORD length);

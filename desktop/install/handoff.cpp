@@ -4,10 +4,6 @@
 #include "shell/launch.h"
 #include "shell/opencmd.h"
 
-#define PACKAGE_FILE_NAME "cardwick_ostra.jar"
-/* "Could not start " or "Could not write ": one text for both, and room for the whole command line. */
-#define FAILURE_FORMAT "Could not %s %s"
-
 int BuildInstallerCommand(LPSTR commandLine, LPCSTR shortPath)
 {
     char openCommand[MAX_PATH];
@@ -18,10 +14,10 @@ int BuildInstallerCommand(LPSTR commandLine, LPCSTR shortPath)
 
 static void ShowFailure(LPCSTR verb, LPCSTR subject)
 {
-    char message[sizeof FAILURE_FORMAT + INSTALLER_COMMAND_CAPACITY];
+    char message[sizeof FAILURE_FORMAT + INSTALLER_COMMAND_CAPACITY]; /* room for the whole command line */
     /* No working-folder path (a folder named outside the code page, without a short name): name the file. */
     wsprintfA(message, FAILURE_FORMAT, verb, subject[0] != '\0' ? subject : PACKAGE_FILE_NAME);
-    MessageBoxA(NULL, message, "Cardwick - Setup", MB_OK);
+    MessageBoxA(NULL, message, CARDWICK_BOX_CAPTION, MB_OK);
 }
 
 static int IsStillRunning(HANDLE process, DWORD exitCode)
@@ -69,7 +65,7 @@ static int WaitForInstaller(HANDLE process)
     int ended = 0;
     for (;;) {
         if (IsStillRunning(process, exitCode)) {
-            OutputDebugStringA("Sleeping for a second.....\n");
+            OutputDebugStringA(POLL_DEBUG_LINE);
             PauseBetweenPolls(1000);
         } else {
             ended = 1;
@@ -98,7 +94,7 @@ void InstallPackage(void)
     /* An older or cut file in the folder would be installed as this edition: hand over only our own,
        and say so, since a read-only medium or a full disk would otherwise look like success. */
     if (!ExtractResourceToFile(g_hInstance, "SIS", IDR_PACKAGE, archivePath)) {
-        ShowFailure("write", archivePath);
+        ShowFailure(FAILURE_WRITE, archivePath);
         return;
     }
     if (!PathDelivered(GetShortPathNameA(archivePath, shortPath, MAX_PATH)))
@@ -111,7 +107,7 @@ void InstallPackage(void)
         DWORD error = GetLastError();
         if (error != ERROR_ELEVATION_REQUIRED || (error = StartElevated(commandLine, shortPath, &child)) != 0) {
             if (error != ERROR_CANCELLED) /* a declined elevation prompt needs no second word */
-                ShowFailure("start", commandLine);
+                ShowFailure(FAILURE_START, commandLine);
             return;
         }
     }

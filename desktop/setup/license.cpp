@@ -1,8 +1,6 @@
 #include "setup/setup.h"
-#include "buildcfg.h"
 #include "install/extract.h"
 
-#define LICENSE_MAX_BYTES 10000
 #define LABEL_CAPACITY 128
 
 /* Static: a 10 KB frame would need a stack probe, and the dialog never nests in itself. */

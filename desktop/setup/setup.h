@@ -21,8 +21,11 @@
 #define CARDWICK_EDITION "Ostra Trial"
 #define CARDWICK_MAIN_TITLE CARDWICK_PRODUCT " - " CARDWICK_EDITION " Version"
 #define CARDWICK_PRODUCT_NAME CARDWICK_PRODUCT " Ostra Edition"
+#define CARDWICK_BOX_CAPTION CARDWICK_PRODUCT " - Setup"
 #define CARDWICK_COMPANY "Cardwick Mobile Software Ltd."
 #define CARDWICK_COPYRIGHT "Copyright (C) 2004-2026 " CARDWICK_COMPANY " All rights reserved."
+/* The version that the licence box's label and the web addresses carry (configure reads it from here). */
+#define CARDWICK_VERSION "5.00"
 /* The record's version, and the same four numbers as a version resource counts them (check_exe.py compares). */
 #define CARDWICK_RECORD_VERSION "5.00.78.1"
 #define CARDWICK_VERSION_NUMBERS 5, 0, 78, 1
@@ -36,6 +39,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
 INT_PTR CALLBACK MainDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void OnInstall(HWND mainMenu);
 
+/* The licence box shows at most this many bytes; configure refuses a longer licence. */
+#define LICENSE_MAX_BYTES 10000
 INT_PTR CALLBACK LicenseDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void LoadLicenseText(HWND textBox);
 void FormatVersionLabel(HWND label);

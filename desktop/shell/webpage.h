@@ -2,7 +2,11 @@
 #define CARDWICK_WEBPAGE_H
 #include <windows.h>
 
-#define BROWSER_COMMAND_CAPACITY 388
+/* The longest web address that OpenWebPage is given; configure refuses a web host that makes a longer one. */
+#define WEB_ADDRESS_MAX_LENGTH 127
+/* An open command as long as a path can be, a blank, the longest address and the NUL: any registered
+   command of up to MAX_PATH - 1 characters takes the address appended. */
+#define BROWSER_COMMAND_CAPACITY (MAX_PATH - 1 + 1 + WEB_ADDRESS_MAX_LENGTH + 1)
 
 void OpenWebPage(LPCSTR address);
 

@@ -113,7 +113,7 @@ std::string ArchivePath(const std::string &folder, bool doubleByte)
         if (base == folder || base.size() >= MAX_PATH) /* no 8.3 names on the volume */
             return "";
     }
-    std::string path = (base == "C:\\" ? "C:" : base) + "\\cardwick_ostra.jar";
+    std::string path = (base == "C:\\" ? "C:" : base) + "\\" PACKAGE_FILE_NAME;
     return path.size() < MAX_PATH ? path : "";
 }
 
@@ -212,8 +212,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         /* Not written whole: said so, naming the archive's path, or its name when there is no path. */
         fuzz::Require(failureInjected || !archiveFits, "the archive was not written with nothing in its way" + context);
-        bool named = (archiveFits && boxes[0].text == "Could not write " + archive) ||
-                     boxes[0].text == "Could not write cardwick_ostra.jar"; /* no path, or none read */
+        bool named = (archiveFits && boxes[0].text == FAILURE_TEXT(FAILURE_WRITE) + archive) ||
+                     boxes[0].text == FAILURE_TEXT(FAILURE_WRITE) PACKAGE_FILE_NAME; /* no path, or none read */
         fuzz::Require(named, "the message " + fuzz::Shown(boxes[0].text) + " does not name the archive" + context);
         /* A cut archive goes, unless its delete is the call that was made to fail. */
         fuzz::Require(left == stale || left == "none" || injected == hostwin::Call::DeleteFile,
@@ -233,7 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                       "the shell got " + fuzz::Shown(shell.file) + " and " + fuzz::Shown(shell.parameters) +
                           ", expected " + fuzz::Shown(program) + " and " + fuzz::Shown(rest) + context);
         /* The folder as the archive's path has it, with its backslash: "C:\Setup\", "C:\". */
-        std::string directory = archive.substr(0, archive.size() - (sizeof "cardwick_ostra.jar" - 1));
+        std::string directory = archive.substr(0, archive.size() - (sizeof PACKAGE_FILE_NAME - 1));
         fuzz::Require(shell.directory == directory || (failureInjected && shell.directory.empty()),
                       "the shell started in " + fuzz::Shown(shell.directory) + context);
         process = shell.process;
@@ -241,7 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (process == nullptr) {
         /* A declined elevation prompt needs no message; any other failure names the command line. */
         bool declined = !shellStarts.empty() && elevation == 2;
-        fuzz::Require(declined ? boxes.empty() : boxes.size() == 1 && boxes[0].text == "Could not start " + expected,
+        fuzz::Require(declined ? boxes.empty() : boxes.size() == 1 && boxes[0].text == FAILURE_TEXT(FAILURE_START) + expected,
                       "a failed start did not show the one message naming its command line, or a declined one did" +
                           context);
         return 0;

@@ -1,6 +1,8 @@
 #include "fixture.h"
 
 #include "buildcfg.h"
+#include "common/lcreg/lcreg.h"
+#include "install/handoff.h"
 
 namespace {
 
@@ -84,9 +86,9 @@ TEST(DialogTemplates, LicenceDialogIsAsDesigned)
 
 TEST(WebAddresses, AreTheDocumentedPagesWithinTheirBuffer)
 {
-    EXPECT_EQ(std::string("http://") + CARDWICK_WEB_HOST + "/onlinedoc.asp?version=5.00&edition=p900_ostra",
+    EXPECT_EQ(std::string("http://") + CARDWICK_WEB_HOST + "/onlinedoc.asp?version=" CARDWICK_VERSION "&edition=p900_ostra",
               CARDWICK_DOC_URL);
-    EXPECT_EQ(std::string("http://") + CARDWICK_WEB_HOST + "/onlinesup.asp?version=5.00&edition=ostra",
+    EXPECT_EQ(std::string("http://") + CARDWICK_WEB_HOST + "/onlinesup.asp?version=" CARDWICK_VERSION "&edition=ostra",
               CARDWICK_SUPPORT_URL);
     EXPECT_LE(sizeof CARDWICK_DOC_URL - 1, 127u);
     EXPECT_LE(sizeof CARDWICK_SUPPORT_URL - 1, 127u);
@@ -114,7 +116,7 @@ TEST_F(MainMenuTest, StartsTitledWithFocusOnInstallAndEndsOnExitWithZero)
     bool ran = false;
     int code = Run([&](HWND menu) {
         ran = true;
-        EXPECT_EQ("Cardwick - Ostra Trial Version", hostwin::WindowText(menu));
+        EXPECT_EQ(CARDWICK_MAIN_TITLE, hostwin::WindowText(menu));
         EXPECT_EQ(IDC_INSTALL, hostwin::FocusId(menu));
         EXPECT_EQ(nullptr, hostwin::Owner(menu));
         EXPECT_EQ(TRUE, hostwin::SendCommand(menu, IDC_EXIT));
@@ -132,7 +134,7 @@ TEST_F(MainMenuTest, OtherCommandsLeaveTheMenuOpenAndDoNothing)
     });
     EXPECT_TRUE(hostwin::Starts().empty());
     EXPECT_TRUE(hostwin::MessageBoxes().empty());
-    EXPECT_FALSE(hostwin::RegKeyExists("HKCU\\Software\\Cardwick"));
+    EXPECT_FALSE(hostwin::RegKeyExists("HKCU\\" RECORD_KEY));
 }
 
 TEST_F(MainMenuTest, AMissingMainMenuEndsAtOnceWithZero)
@@ -153,13 +155,13 @@ TEST_F(MainMenuTest, InstallShowsTheLicenceOwnedByTheDisabledMenuAndNoDoesNothin
         },
         [](HWND licence) {
             EXPECT_FALSE(hostwin::IsEnabled(hostwin::Owner(licence)));
-            EXPECT_EQ("Cardwick - Ostra Trial Version", hostwin::WindowText(hostwin::Owner(licence)));
+            EXPECT_EQ(CARDWICK_MAIN_TITLE, hostwin::WindowText(hostwin::Owner(licence)));
             hostwin::SendCommand(licence, IDNO);
         });
     EXPECT_EQ(2, hostwin::DialogCount(IDD_LICENSE));
     EXPECT_TRUE(hostwin::Starts().empty());
-    EXPECT_FALSE(hostwin::FileExists("C:\\Setup\\cardwick_ostra.jar"));
-    EXPECT_FALSE(hostwin::RegKeyExists("HKCU\\Software\\Cardwick"));
+    EXPECT_FALSE(hostwin::FileExists("C:\\Setup\\" PACKAGE_FILE_NAME));
+    EXPECT_FALSE(hostwin::RegKeyExists("HKCU\\" RECORD_KEY));
 }
 
 TEST_F(MainMenuTest, ALicenceDialogThatCannotBeCreatedCountsAsNo)
@@ -171,7 +173,7 @@ TEST_F(MainMenuTest, ALicenceDialogThatCannotBeCreatedCountsAsNo)
         hostwin::SendCommand(menu, IDC_EXIT);
     });
     EXPECT_TRUE(hostwin::Starts().empty());
-    EXPECT_FALSE(hostwin::RegKeyExists("HKCU\\Software\\Cardwick"));
+    EXPECT_FALSE(hostwin::RegKeyExists("HKCU\\" RECORD_KEY));
 }
 
 class LicenceTest : public HostTest {
@@ -204,13 +206,13 @@ TEST_F(LicenceTest, ShowsTheWholeLicenceAndTheVersionAndWritesNoFile)
     Shown shown = Show();
     EXPECT_TRUE(shown.text == ReadHostFile(CARDWICK_LICENSE_PATH)) << "the box holds the LIC resource byte for byte";
     EXPECT_EQ(CARDWICK_LICENSE_SIZE, shown.text.size());
-    EXPECT_EQ("Cardwick Ostra Edition Version 5.00", shown.label);
+    EXPECT_EQ(CARDWICK_PRODUCT_NAME " Version " CARDWICK_VERSION, shown.label);
     EXPECT_EQ(IDYES, shown.focus);
     EXPECT_TRUE(shown.written.empty());
     EXPECT_EQ(0, hostwin::OpenFileHandles());
 
     Shown again = Show();
-    EXPECT_EQ("Cardwick Ostra Edition Version 5.00", again.label) << "the second showing formats afresh";
+    EXPECT_EQ(CARDWICK_PRODUCT_NAME " Version " CARDWICK_VERSION, again.label) << "the second showing formats afresh";
 }
 
 TEST_F(LicenceTest, LicenceLengths)
@@ -274,7 +276,7 @@ TEST_F(LicenceTest, ShownWholeInAnyFolderWhichItLeavesAsItWas)
             Shown shown = Show(answer);
             std::string context = std::string(c.name) + (answer == IDYES ? ", Yes" : ", No");
             EXPECT_TRUE(shown.text == licence) << context << ": box holds [" << shown.text.substr(0, 40) << "]";
-            EXPECT_EQ("Cardwick Ostra Edition Version 5.00", shown.label) << context;
+            EXPECT_EQ(CARDWICK_PRODUCT_NAME " Version " CARDWICK_VERSION, shown.label) << context;
             EXPECT_EQ(answer == IDYES ? 1 : 0, shown.result) << context;
             EXPECT_EQ(c.entries, shown.written) << context << ": while shown";
             EXPECT_EQ(c.entries, hostwin::FolderEntries(u"C:\\Setup")) << context << ": afterwards";
@@ -294,7 +296,7 @@ TEST_F(LicenceTest, AResourceThatCannotBeHadGivesAnEmptyBoxInAWorkingDialog)
         hostwin::FailCall(call, 1, ERROR_RESOURCE_DATA_NOT_FOUND);
         Shown shown = Show(IDYES);
         EXPECT_EQ("", shown.text) << "call " << (int)call;
-        EXPECT_EQ("Cardwick Ostra Edition Version 5.00", shown.label) << "call " << (int)call;
+        EXPECT_EQ(CARDWICK_PRODUCT_NAME " Version " CARDWICK_VERSION, shown.label) << "call " << (int)call;
         EXPECT_EQ(1, shown.result) << "call " << (int)call << ": Yes still works";
     }
 }
@@ -377,7 +379,7 @@ TEST_F(LicenceTest, ALabelTooLongToFormatIsLeftWhole)
             std::string format = "%s" + std::string(c.length - 2, 'v');
             SetWindowTextA(label, format.c_str());
             FormatVersionLabel(label);
-            std::string expected = c.formatted ? "5.00" + format.substr(2) : format;
+            std::string expected = c.formatted ? CARDWICK_VERSION + format.substr(2) : format;
             EXPECT_EQ(expected, hostwin::WindowText(label)) << c.length << "-character label";
         }
         hostwin::SendCommand(dialog, IDNO);

@@ -10,7 +10,7 @@ namespace {
 using hostwin::Call;
 using hostwin::ChildScript;
 
-const char *kArchive = "C:\\Setup\\cardwick_ostra.jar";
+const char *kArchive = "C:\\Setup\\" PACKAGE_FILE_NAME;
 const char *kShortArchive = "C:\\Setup\\CARDWI~1.JAR";
 const DWORD R = STILL_ACTIVE;
 const std::vector<std::string> kLoadedAndFreed = {"LoadLibraryA SHELL32", "FreeLibrary SHELL32"};
@@ -111,7 +111,7 @@ TEST_F(ElevationTest, TheWaitAndTheDeleteFollowAsAfterCreateProcess)
     ASSERT_NE(nullptr, process);
     EXPECT_TRUE(seen == ReadHostFile(CARDWICK_ARCHIVE_PATH)) << "the archive is there whole when the installer starts";
     EXPECT_EQ((std::vector<uint64_t>{0, 1000, 2000, 3000, 3000}), hostwin::ExitCodeQueryTimes(process));
-    EXPECT_EQ(std::vector<std::string>(3, "Sleeping for a second.....\n"), hostwin::DebugOutput());
+    EXPECT_EQ(std::vector<std::string>(3, POLL_DEBUG_LINE), hostwin::DebugOutput());
     EXPECT_FALSE(hostwin::FileExists(kArchive));
     EXPECT_FALSE(hostwin::IsHandleOpen(process));
     EXPECT_TRUE(hostwin::MessageBoxes().empty());
@@ -121,7 +121,7 @@ TEST_F(ElevationTest, TheWaitAndTheDeleteFollowAsAfterCreateProcess)
 
 TEST_F(ElevationTest, AShellStartThatGivesNoProcessToWaitFor)
 {
-    const std::string box = std::string("Could not start \"C:\\Phone Suite\\install.exe\" \"") + kShortArchive + "\"";
+    const std::string box = std::string(FAILURE_TEXT(FAILURE_START) "\"C:\\Phone Suite\\install.exe\" \"") + kShortArchive + "\"";
     struct {
         const char *name;
         ChildScript shell;
@@ -148,7 +148,7 @@ TEST_F(ElevationTest, AShellStartThatGivesNoProcessToWaitFor)
         ASSERT_EQ(boxes, hostwin::MessageBoxes().size()) << c.name;
         if (c.message) {
             EXPECT_EQ(c.message, hostwin::MessageBoxes()[0].text) << c.name << ": the command line is whole again";
-            EXPECT_EQ("Cardwick - Setup", hostwin::MessageBoxes()[0].caption) << c.name;
+            EXPECT_EQ(CARDWICK_BOX_CAPTION, hostwin::MessageBoxes()[0].caption) << c.name;
         }
         EXPECT_TRUE(hostwin::FileExists(kArchive)) << c.name << ": the archive stays";
         EXPECT_EQ(c.libraryCalls, hostwin::LibraryCalls()) << c.name;
@@ -202,7 +202,7 @@ TEST_F(ElevationTest, TheLongestCommandLineReachesTheShellAndTheBoxWhole)
 {
     /* 240 characters of folder and 19 of name: an archive path of 259, three times over in 779. */
     std::string folder = "C:\\" + std::string(237, 'f');
-    std::string archive = folder + "\\cardwick_ostra.jar";
+    std::string archive = folder + "\\" PACKAGE_FILE_NAME;
     hostwin::SetCurrentDirectory(folder);
     hostwin::SetShortNames(false);
     RegisterInstaller("i %1%1%1");
@@ -213,7 +213,7 @@ TEST_F(ElevationTest, TheLongestCommandLineReachesTheShellAndTheBoxWhole)
     EXPECT_EQ(archive + archive + archive, hostwin::ShellStarts()[0].parameters);
     EXPECT_EQ(folder + "\\", hostwin::ShellStarts()[0].directory);
     ASSERT_EQ(1u, hostwin::MessageBoxes().size());
-    EXPECT_EQ("Could not start i " + archive + archive + archive, hostwin::MessageBoxes()[0].text);
+    EXPECT_EQ(FAILURE_TEXT(FAILURE_START) "i " + archive + archive + archive, hostwin::MessageBoxes()[0].text);
     EXPECT_EQ(259u, archive.size());
 }
 

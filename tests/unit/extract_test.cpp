@@ -234,7 +234,7 @@ TEST_F(ExtractTest, FailuresGiveZeroLeaveNoFileOfTheirOwnAndSaySoOnlyForAFailedW
         }
         ASSERT_EQ(c.debugLines, hostwin::DebugOutput().size()) << c.name;
         if (c.debugLines) {
-            EXPECT_EQ("WriteFile() - failed\n", hostwin::DebugOutput()[0]);
+            EXPECT_EQ(WRITE_FAILED_DEBUG_LINE, hostwin::DebugOutput()[0]);
         }
         EXPECT_EQ(0, hostwin::OpenFileHandles()) << c.name;
     }

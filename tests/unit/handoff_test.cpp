@@ -7,7 +7,7 @@ namespace {
 using hostwin::Call;
 using hostwin::ChildScript;
 
-const char *kArchive = "C:\\Setup\\cardwick_ostra.jar";
+const char *kArchive = "C:\\Setup\\" PACKAGE_FILE_NAME;
 const char *kShortArchive = "C:\\Setup\\CARDWI~1.JAR";
 
 class HandOffTest : public InstallerTest {
@@ -59,7 +59,7 @@ TEST_F(HandOffTest, CommandLines)
         {"C:\\Setup", "install.exe", "install.exe C:\\Setup\\CARDWI~1.JAR", true},
         {"C:\\Setup", "install.exe %1 %1", "install.exe C:\\Setup\\CARDWI~1.JAR C:\\Setup\\CARDWI~1.JAR", true},
         {"C:\\My Downloads\\Cardwick Setup", "install.exe", "install.exe C:\\MYDOWN~1\\CARDWI~1\\CARDWI~1.JAR", true},
-        {"C:\\My Downloads", "install.exe", "install.exe \"C:\\My Downloads\\cardwick_ostra.jar\"", false},
+        {"C:\\My Downloads", "install.exe", "install.exe \"C:\\My Downloads\\" PACKAGE_FILE_NAME "\"", false},
         {"D:\\", "install.exe", "install.exe D:\\CARDWI~1.JAR", true},
         /* Code page 932: 0x83 0x5C is U+30BD, a character whose second byte is the backslash's. */
         {"C:\\Setup\\\x83\x5C", "install.exe", "install.exe C:\\Setup\\\x83\x5C\\CARDWI~1.JAR", true, 932},
@@ -104,7 +104,7 @@ TEST_F(HandOffTest, TheWaitPollsOnceASecond)
         ASSERT_EQ(1u, hostwin::Starts().size()) << c.name;
         const hostwin::StartRecord &start = hostwin::Starts()[0];
         EXPECT_EQ(c.queries, hostwin::ExitCodeQueries(start.process)) << c.name;
-        EXPECT_EQ(std::vector<std::string>(c.sleeps, "Sleeping for a second.....\n"), hostwin::DebugOutput()) << c.name;
+        EXPECT_EQ(std::vector<std::string>(c.sleeps, POLL_DEBUG_LINE), hostwin::DebugOutput()) << c.name;
         EXPECT_EQ(PollTimes(c.queries, c.sleeps), hostwin::ExitCodeQueryTimes(start.process))
             << c.name << ": one pause of 1,000 ms after each debug line, the last query at once";
         EXPECT_EQ(PollTimes(c.sleeps, c.sleeps), hostwin::DebugTimes()) << c.name << ": a debug line before each pause";
@@ -136,8 +136,8 @@ TEST_F(HandOffTest, AFailedStartShowsOneBoxAndKeepsTheArchive)
     InstallPackage();
     ASSERT_EQ(1u, hostwin::MessageBoxes().size());
     const hostwin::MessageBoxCall &box = hostwin::MessageBoxes()[0];
-    EXPECT_EQ(std::string("Could not start \"C:\\Phone Suite\\install.exe\" \"") + kShortArchive + "\"", box.text);
-    EXPECT_EQ("Cardwick - Setup", box.caption);
+    EXPECT_EQ(std::string(FAILURE_TEXT(FAILURE_START) "\"C:\\Phone Suite\\install.exe\" \"") + kShortArchive + "\"", box.text);
+    EXPECT_EQ(CARDWICK_BOX_CAPTION, box.caption);
     EXPECT_EQ((UINT)MB_OK, box.type);
     EXPECT_EQ(nullptr, box.owner);
     EXPECT_TRUE(hostwin::FileExists(kArchive));
@@ -151,7 +151,7 @@ TEST_F(HandOffTest, TheStartFailureBoxShowsALongCommandWhole)
     hostwin::ScriptChild({ERROR_FILE_NOT_FOUND, {0}, -1, 0});
     InstallPackage();
     ASSERT_EQ(1u, hostwin::MessageBoxes().size());
-    EXPECT_EQ("Could not start C:\\" + std::string(240, 'p') + "\\install.exe " + kShortArchive,
+    EXPECT_EQ(FAILURE_TEXT(FAILURE_START) "C:\\" + std::string(240, 'p') + "\\install.exe " + kShortArchive,
               hostwin::MessageBoxes()[0].text);
 }
 
@@ -232,8 +232,8 @@ TEST_F(HandOffTest, AnArchiveThatCannotBeWrittenIsSaidSo)
         EXPECT_TRUE(hostwin::Starts().empty()) << c.name;
         ASSERT_EQ(1u, hostwin::MessageBoxes().size()) << c.name;
         const hostwin::MessageBoxCall &box = hostwin::MessageBoxes()[0];
-        EXPECT_EQ(std::string("Could not write ") + kArchive, box.text) << c.name;
-        EXPECT_EQ("Cardwick - Setup", box.caption) << c.name;
+        EXPECT_EQ(std::string(FAILURE_TEXT(FAILURE_WRITE)) + kArchive, box.text) << c.name;
+        EXPECT_EQ(CARDWICK_BOX_CAPTION, box.caption) << c.name;
         EXPECT_EQ((UINT)MB_OK, box.type) << c.name;
         EXPECT_EQ(nullptr, box.owner) << c.name;
         EXPECT_EQ(c.left != nullptr, hostwin::FileExists(kArchive)) << c.name;
@@ -258,12 +258,12 @@ TEST_F(HandOffTest, FromAFolderWhoseBestFitNamesAnother)
         std::string box;
     } cases[] = {
         {"with a short name", true, "install.exe C:\\__D_~1\\CARDWI~1.JAR", ""},
-        {"without one", false, "", "Could not write cardwick_ostra.jar"},
+        {"without one", false, "", FAILURE_TEXT(FAILURE_WRITE) PACKAGE_FILE_NAME},
     };
     for (auto &c : cases) {
         hostwin::Reset();
         hostwin::SetCurrentDirectory(other);
-        hostwin::PutFile(std::string(other) + "\\cardwick_ostra.jar", "PK the other folder's own");
+        hostwin::PutFile(std::string(other) + "\\" PACKAGE_FILE_NAME, "PK the other folder's own");
         hostwin::SetCurrentDirectory(folder);
         hostwin::SetShortNames(c.shortNames);
         RegisterInstaller("install.exe %1");
@@ -276,13 +276,13 @@ TEST_F(HandOffTest, FromAFolderWhoseBestFitNamesAnother)
         std::string started = hostwin::Starts().empty() ? "" : hostwin::Starts()[0].commandLine;
         EXPECT_EQ(c.commandLine, started) << c.name;
         if (!started.empty()) {
-            EXPECT_EQ(std::vector<std::string>{"cardwick_ostra.jar"}, inFolder) << c.name << ": the archive is in the folder";
-            EXPECT_EQ(std::vector<std::string>{"cardwick_ostra.jar"}, inOther) << c.name;
+            EXPECT_EQ(std::vector<std::string>{PACKAGE_FILE_NAME}, inFolder) << c.name << ": the archive is in the folder";
+            EXPECT_EQ(std::vector<std::string>{PACKAGE_FILE_NAME}, inOther) << c.name;
         }
         std::string box = hostwin::MessageBoxes().empty() ? "" : hostwin::MessageBoxes()[0].text;
         EXPECT_EQ(c.box, box) << c.name;
         EXPECT_TRUE(hostwin::FolderEntries(folder).empty()) << c.name << ": nothing is left in the folder";
-        EXPECT_EQ("PK the other folder's own", hostwin::FileBytes(std::string(other) + "\\cardwick_ostra.jar"))
+        EXPECT_EQ("PK the other folder's own", hostwin::FileBytes(std::string(other) + "\\" PACKAGE_FILE_NAME))
             << c.name << ": the other folder's file stays as it was";
     }
 }
@@ -323,7 +323,7 @@ TEST_F(HandOffTest, TheHandOffAtItsLimits)
         bool archiveLeft;
     } cases[] = {
         {"archive path of 259 characters", longest, false, "i.exe", 0,
-         "i.exe " + longest + "\\cardwick_ostra.jar", false},
+         "i.exe " + longest + "\\" PACKAGE_FILE_NAME, false},
         {"archive path of 260 characters: not written", FolderOf(260 - 19, 0), false, "i.exe", 0, "", false},
         {"short path of 259 characters", FolderOf(259 - 19, 6), true, "i.exe", 0,
          "i.exe " + ShortFormOf(FolderOf(259 - 19, 6)) + "\\CARDWI~1.JAR", false},
@@ -332,11 +332,11 @@ TEST_F(HandOffTest, TheHandOffAtItsLimits)
          "i" + std::string(258, 'c') + " " + kShortArchive, false},
         {".sis command of 260 characters", "C:\\Setup", true, "i" + std::string(259, 'c'), 0, "", true},
         {"command line of 779 characters", longest, false, "i %1%1%1", 0,
-         "i " + longest + "\\cardwick_ostra.jar" + longest + "\\cardwick_ostra.jar" + longest + "\\cardwick_ostra.jar",
+         "i " + longest + "\\" PACKAGE_FILE_NAME + longest + "\\" PACKAGE_FILE_NAME + longest + "\\" PACKAGE_FILE_NAME,
          false},
         {"command line of 780 characters", longest, false, "ii %1%1%1", 0, "", true},
         {"command line of 779 characters that cannot start", longest, false, "i %1%1%1", ERROR_FILE_NOT_FOUND,
-         "i " + longest + "\\cardwick_ostra.jar" + longest + "\\cardwick_ostra.jar" + longest + "\\cardwick_ostra.jar",
+         "i " + longest + "\\" PACKAGE_FILE_NAME + longest + "\\" PACKAGE_FILE_NAME + longest + "\\" PACKAGE_FILE_NAME,
          true},
     };
     for (auto &c : cases) {
@@ -351,18 +351,18 @@ TEST_F(HandOffTest, TheHandOffAtItsLimits)
                                           << c.commandLine.size() << " expected";
         if (c.startError) {
             ASSERT_EQ(1u, hostwin::MessageBoxes().size()) << c.name;
-            EXPECT_EQ("Could not start " + c.commandLine, hostwin::MessageBoxes()[0].text) << c.name;
+            EXPECT_EQ(FAILURE_TEXT(FAILURE_START) + c.commandLine, hostwin::MessageBoxes()[0].text) << c.name;
         } else if (c.folder.size() + 19 > 259) {
             ASSERT_EQ(1u, hostwin::MessageBoxes().size()) << c.name;
-            EXPECT_EQ("Could not write cardwick_ostra.jar", hostwin::MessageBoxes()[0].text)
+            EXPECT_EQ(FAILURE_TEXT(FAILURE_WRITE) PACKAGE_FILE_NAME, hostwin::MessageBoxes()[0].text)
                 << c.name << ": with no path to name, the file's name";
         } else {
             EXPECT_TRUE(hostwin::MessageBoxes().empty()) << c.name;
         }
-        EXPECT_EQ(c.archiveLeft, hostwin::FileExists(c.folder + "\\cardwick_ostra.jar")) << c.name;
+        EXPECT_EQ(c.archiveLeft, hostwin::FileExists(c.folder + "\\" PACKAGE_FILE_NAME)) << c.name;
     }
     /* The table's own arithmetic. */
-    EXPECT_EQ(259u, (longest + "\\cardwick_ostra.jar").size());
+    EXPECT_EQ(259u, (longest + "\\" PACKAGE_FILE_NAME).size());
     EXPECT_EQ(6u + 259, cases[2].commandLine.size());
     EXPECT_EQ(260u, (ShortFormOf(FolderOf(259 - 19, 7)) + "\\CARDWI~1.JAR").size());
     EXPECT_EQ(779u, cases[6].commandLine.size());

@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "common/lcreg/lcreg.h"
+#include "install/handoff.h"
 
 #include <set>
 
@@ -8,7 +9,7 @@ namespace {
 
 using hostwin::Call;
 
-const char *kKey = "HKCU\\Software\\Cardwick";
+const char *kKey = "HKCU\\" RECORD_KEY;
 
 class RecordTest : public HostTest {
 protected:
@@ -37,8 +38,8 @@ TEST_F(RecordTest, WritesTheThreeValuesWithTheirNul)
         const char *name;
         std::string bytes;
     } expected[] = {
-        {"Installed Edition", std::string("Ostra Trial\0", 12)},
-        {"Installed Version", std::string("5.00.78.1\0", 10)},
+        {"Installed Edition", std::string(CARDWICK_EDITION, sizeof CARDWICK_EDITION)},
+        {"Installed Version", std::string(CARDWICK_RECORD_VERSION, sizeof CARDWICK_RECORD_VERSION)},
         {"User Name", std::string("\0", 1)},
     };
     for (auto &e : expected) {
@@ -62,7 +63,7 @@ TEST_F(RecordTest, LeavesTheRestOfTheKeyAlone)
     EXPECT_EQ(std::string("kept\0", 5), Value("Other"));
     EXPECT_EQ(std::vector<std::string>{"sub"}, hostwin::RegSubkeys(kKey));
     EXPECT_EQ(std::string("\0", 1), Value("User Name")) << "a name stored before becomes empty";
-    EXPECT_EQ(std::string("5.00.78.1\0", 10), Value("Installed Version"));
+    EXPECT_EQ(std::string(CARDWICK_RECORD_VERSION, sizeof CARDWICK_RECORD_VERSION), Value("Installed Version"));
     EXPECT_EQ(1, WriteInstallRecord()) << "a second Install gives the same record";
     EXPECT_EQ(4u, hostwin::RegValueNames(kKey).size());
 }
@@ -77,7 +78,7 @@ TEST_F(RecordTest, EachFailurePointOfTheInstallRecord)
     } cases[] = {
         {"key", Call::RegCreateKeyEx, 1, "<absent>", "<absent>"},
         {"edition", Call::RegSetValueEx, 1, "<absent>", "<absent>"},
-        {"version", Call::RegSetValueEx, 2, std::string("Ostra Trial\0", 12), "<absent>"},
+        {"version", Call::RegSetValueEx, 2, std::string(CARDWICK_EDITION, sizeof CARDWICK_EDITION), "<absent>"},
     };
     std::set<int> lines;
     for (auto &c : cases) {
@@ -174,8 +175,8 @@ TEST_F(InstallRoadTest, YesHandsOffThenRecordsEvenWhenNothingStarted)
          [] {
              hostwin::RegPutString("HKCR\\.sis", nullptr, "p");
              hostwin::RegPutString("HKCR\\p\\shell\\open\\command", nullptr, "p.exe \"%1\"");
-             hostwin::PutFile("C:\\Setup\\cardwick_ostra.jar", "PK an older archive");
-             hostwin::SetReadOnly("C:\\Setup\\cardwick_ostra.jar");
+             hostwin::PutFile("C:\\Setup\\" PACKAGE_FILE_NAME, "PK an older archive");
+             hostwin::SetReadOnly("C:\\Setup\\" PACKAGE_FILE_NAME);
          },
          0, 1, true},
         {"an archive cut short",
@@ -218,7 +219,7 @@ TEST_F(InstallRoadTest, YesHandsOffThenRecordsEvenWhenNothingStarted)
         Install(1, IDYES);
         EXPECT_EQ(c.starts, hostwin::Starts().size()) << c.name;
         EXPECT_EQ(c.boxes, hostwin::MessageBoxes().size()) << c.name;
-        EXPECT_EQ(c.archiveLeft, hostwin::FileExists("C:\\Setup\\cardwick_ostra.jar")) << c.name;
+        EXPECT_EQ(c.archiveLeft, hostwin::FileExists("C:\\Setup\\" PACKAGE_FILE_NAME)) << c.name;
         EXPECT_FALSE(recordBeforeHandOff) << c.name << ": the record follows the hand-off";
         std::string bytes;
         EXPECT_TRUE(hostwin::RegGet(kKey, "Installed Edition", nullptr, &bytes)) << c.name;
@@ -241,7 +242,7 @@ TEST_F(InstallRoadTest, TwoInstallsHandOffTwiceAndNoDoesNothing)
     Install(2, IDNO);
     EXPECT_TRUE(hostwin::Starts().empty());
     EXPECT_FALSE(hostwin::RegKeyExists(kKey));
-    EXPECT_FALSE(hostwin::FileExists("C:\\Setup\\cardwick_ostra.jar"));
+    EXPECT_FALSE(hostwin::FileExists("C:\\Setup\\" PACKAGE_FILE_NAME));
 }
 
 TEST_F(InstallRoadTest, ANestedInstallInsideTheStartFailureBoxRunsLikeAnyOther)

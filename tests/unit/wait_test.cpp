@@ -4,6 +4,9 @@
    the menu's loop. */
 #include "fixture.h"
 
+#include "common/lcreg/lcreg.h"
+#include "install/handoff.h"
+
 namespace hostwin {
 std::ostream &operator<<(std::ostream &out, MessageState state)
 {
@@ -67,9 +70,9 @@ protected:
                   hostwin::ExitCodeQueryTimes(hostwin::Starts()[0].process))
             << row << ": query times on the virtual clock";
         EXPECT_EQ((std::vector<uint64_t>{0, 1000, 2000}), hostwin::DebugTimes()) << row;
-        EXPECT_EQ(std::vector<std::string>(3, "Sleeping for a second.....\n"), hostwin::DebugOutput()) << row;
-        EXPECT_FALSE(hostwin::FileExists("C:\\Setup\\cardwick_ostra.jar")) << row;
-        EXPECT_TRUE(hostwin::RegKeyExists("HKCU\\Software\\Cardwick")) << row;
+        EXPECT_EQ(std::vector<std::string>(3, POLL_DEBUG_LINE), hostwin::DebugOutput()) << row;
+        EXPECT_FALSE(hostwin::FileExists("C:\\Setup\\" PACKAGE_FILE_NAME)) << row;
+        EXPECT_TRUE(hostwin::RegKeyExists("HKCU\\" RECORD_KEY)) << row;
     }
 
     HWND menu = nullptr;
@@ -216,7 +219,7 @@ TEST_F(InstallWaitTest, EveryPauseLooksAtTheQueue)
                 EXPECT_EQ(c.input ? 4 : 0, hostwin::PumpMessages()) << c.name << ": the input is taken after";
             },
             c.running);
-        EXPECT_EQ(std::vector<std::string>((size_t)c.running, "Sleeping for a second.....\n"), hostwin::DebugOutput())
+        EXPECT_EQ(std::vector<std::string>((size_t)c.running, POLL_DEBUG_LINE), hostwin::DebugOutput())
             << c.name;
         EXPECT_EQ((size_t)c.running + 2, hostwin::ExitCodeQueryTimes(hostwin::Starts()[0].process).size()) << c.name;
     }

@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "buildcfg.h"
+#include "common/lcreg/lcreg.h"
 #include "shell/webpage.h"
 
 namespace {
@@ -110,7 +111,7 @@ TEST_F(WebPageTest, DocumentationAndSupportOpenTheirPagesEachTime)
     EXPECT_EQ(std::string("browser.exe \"") + CARDWICK_DOC_URL + "\"", hostwin::Starts()[0].commandLine);
     EXPECT_EQ(hostwin::Starts()[0].commandLine, hostwin::Starts()[1].commandLine);
     EXPECT_EQ(std::string("browser.exe \"") + CARDWICK_SUPPORT_URL + "\"", hostwin::Starts()[2].commandLine);
-    EXPECT_FALSE(hostwin::RegKeyExists("HKCU\\Software\\Cardwick"));
+    EXPECT_FALSE(hostwin::RegKeyExists("HKCU\\" RECORD_KEY));
 }
 
 }
