@@ -1,6 +1,7 @@
 """Measures the launcher against an NSIS peer under Wine: size beyond the payload, time to the first
-window, DLLs loaded before it, peak memory, and the time from Yes to the phone installer's start.
-Run through bench/run, which builds what it measures. Usage: measure.py [RUNS]"""
+window, DLLs loaded before it, peak memory, and the time from Yes to the phone installer's start; the
+release build's first-window figures beside. Run through bench/run, which builds what it measures.
+Usage: measure.py [RUNS]"""
 import os
 import shutil
 import signal
@@ -19,6 +20,7 @@ PREFIX = os.path.join(BENCH, "prefix")
 LICENSE = os.path.join(ROOT, "desktop/setup/resources/license.txt")
 ARCHIVE = os.path.join(ROOT, "desktop/setup/resources/cardwick_ostra.jar")
 LAUNCHER = os.path.join(BUILD, "cardwick_setup.exe")
+RELEASE = os.path.join(ROOT, "build", "release", "cardwick_setup.exe")  # manifest: current controls, DPI aware
 PEER = os.path.join(BENCH, "peer_setup.exe")
 MINIMAL = os.path.join(BENCH, "minimal.exe")
 STANDIN = os.path.join(BUILD, "standin_installer.exe")
@@ -197,7 +199,7 @@ def main():
         subprocess.run(["wine", "reg", "add", "HKCR\\bench.standin\\shell\\open\\command", "/ve", "/d",
                         '"%s" "%%1"' % windows_path(STANDIN), "/f"], env=ENV, check=True, stdout=subprocess.DEVNULL)
         watcher = MapWatcher()
-        exes = {"launcher": LAUNCHER, "peer": PEER, "minimal": MINIMAL}
+        exes = {"launcher": LAUNCHER, "peer": PEER, "minimal": MINIMAL, "release": RELEASE}
         for exe in exes.values():  # warm-up: server, desktop and caches
             first_window(watcher, exe, work)
         times = {name: [] for name in exes}
@@ -218,7 +220,7 @@ def main():
         server.terminate()
 
     payload = os.path.getsize(LICENSE) + os.path.getsize(ARCHIVE)
-    extra = {name: [os.path.getsize(exes[name]) - payload] for name in ("launcher", "peer")}
+    extra = {name: [os.path.getsize(exes[name]) - payload] for name in ("launcher", "peer", "release")}
     minimal_peak = statistics.median(peaks["minimal"])
     print()
     print("%d runs each under Wine (%s), interleaved after a warm-up; min / median / max." %
@@ -234,6 +236,11 @@ def main():
     print(row("Minimal no-CRT dialog program, same measure", peaks["minimal"], None, "MB", 1 / 1024.0, 2))
     print(row("Yes to the phone installer's start", via_yes, None, "ms", 1000))
     print(row("Wine starting the same stand-in directly", direct, None, "ms", 1000))
+    print(row("Release build: bytes beyond the payload", extra["release"], extra["peer"], "bytes"))
+    print(row("Release build: time to the first window", times["release"], times["peer"], "ms", 1000))
+    print(row("Release build: DLLs loaded before the first window", dlls["release"], dlls["peer"], "count"))
+    print(row("Release build: peak resident memory, first window shown", peaks["release"], peaks["peer"], "MB",
+              1 / 1024.0, 2))
     print()
     print("Launcher's peak memory above the minimal dialog program: %.2f MB (median); Yes to the installer "
           "minus a direct start: %+.0f ms (medians)." % ((statistics.median(peaks["launcher"]) - minimal_peak) / 1024.0,

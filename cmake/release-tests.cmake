@@ -16,5 +16,6 @@ add_test(NAME release_shape COMMAND ${Python3_EXECUTABLE} ${CARDWICK_E2E}/check_
 set_tests_properties(release_signature release_signing_refused release_shape PROPERTIES
                      FIXTURES_REQUIRED release TIMEOUT 600)
 
-# e2e_release, in windows.cmake's list of modules, runs a signed and the unsigned release exe under Wine.
-set_property(TEST e2e_release APPEND PROPERTY FIXTURES_REQUIRED release)
+# e2e_release and e2e_release_win64, in windows.cmake's lists of modules, run a signed and the unsigned
+# release exe under Wine in both kinds of prefix.
+set_property(TEST e2e_release e2e_release_win64 APPEND PROPERTY FIXTURES_REQUIRED release)

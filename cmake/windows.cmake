@@ -92,7 +92,7 @@ add_test(NAME sample_archive_reproducible COMMAND ${CMAKE_SOURCE_DIR}/scripts/ma
 # (build/windows/e2e/<kind>/<module>) and on its own display. The modules that walk the menu, the licence,
 # the Install road, the planted DLLs and the web pages run in both kinds.
 set(CARDWICK_E2E_MODULES main_menu licence web install wait codepage trust release image folders)
-set(CARDWICK_E2E_WIN64_MODULES main_menu licence web install wait image)
+set(CARDWICK_E2E_WIN64_MODULES main_menu licence web install wait image release)
 foreach(arch win32 win64)
   if(arch STREQUAL win32)
     set(suffix "")

@@ -1,6 +1,10 @@
 /* The process start-up of the Windows build: the exe links no C runtime, so this is its entry point. */
 #include "setup/setup.h"
+#include "buildcfg.h"
 #include "shell/launch.h"
+#ifdef CARDWICK_MANIFEST_FILE
+#include <commctrl.h>
+#endif
 
 typedef BOOL(WINAPI *SetDefaultDllDirectoriesFunction)(DWORD);
 
@@ -14,9 +18,31 @@ static void RestrictDllSearch(void)
         ((SetDefaultDllDirectoriesFunction)(void (*)(void))found)(LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
+#ifdef CARDWICK_MANIFEST_FILE
+typedef BOOL(WINAPI *InitCommonControlsExFunction)(const INITCOMMONCONTROLSEX *);
+
+/* The manifest hands the dialogs' buttons, texts and edit box to version 6 of the common controls, whose
+   classes exist once that library is loaded and has registered them, as InitCommonControlsEx does. The
+   dialog manager of Windows XP does not load it by itself: without this its dialogs could not be made.
+   By name, so that the manifest's side-by-side copy is the one taken (a path into the system folder would
+   name version 5); the search is the restricted one, and the library stays for the life of the dialogs. */
+static void LoadCurrentControls(void)
+{
+    HMODULE controls = LoadLibraryA("comctl32.dll");
+    FARPROC found = controls != NULL ? GetProcAddress(controls, "InitCommonControlsEx") : NULL;
+    if (found != NULL) {
+        INITCOMMONCONTROLSEX classes = { sizeof classes, ICC_STANDARD_CLASSES };
+        ((InitCommonControlsExFunction)(void (*)(void))found)(&classes);
+    }
+}
+#endif
+
 extern "C" void WINAPI SetupStart(void)
 {
     RestrictDllSearch();
+#ifdef CARDWICK_MANIFEST_FILE
+    LoadCurrentControls();
+#endif
     STARTUPINFOA startup;
     startup.cb = sizeof startup;
     GetStartupInfoA(&startup);

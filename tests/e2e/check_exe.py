@@ -3,8 +3,9 @@ USER32 and ADVAPI32 only, exactly its four resources in language 1033, no time s
 the build machine; every resource the same bytes as in the .res that the host tests read; the load-time
 protections and a relocation table that parses, with Debian's pesec's verdict beside.
 With --host HOST, every web address and every dialog text that names the site names HOST. With --manifest
-(a build with CARDWICK_MANIFEST on), one more resource: the application manifest. With --version-info
-(CARDWICK_VERSION_INFO on), one more: the version information, read back and checked value by value.
+(a build with CARDWICK_MANIFEST on), one more resource: the application manifest, read back element by
+element (execution level, supported systems, the common controls dependency, both DPI entries). With
+--version-info (CARDWICK_VERSION_INFO on), one more: the version information, read back value by value.
 Usage: check_exe.py EXE LICENCE ARCHIVE SOURCE_DIR BUILD_DIR RES [--host HOST] [--manifest] [--version-info]"""
 import argparse
 import os
@@ -17,15 +18,24 @@ import xml.etree.ElementTree as ElementTree
 
 ASM_V1, ASM_V3, COMPAT = ("urn:schemas-microsoft-com:asm.v1", "urn:schemas-microsoft-com:asm.v3",
                           "urn:schemas-microsoft-com:compatibility.v1")
+SETTINGS_2005, SETTINGS_2016 = ("http://schemas.microsoft.com/SMI/2005/WindowsSettings",
+                                "http://schemas.microsoft.com/SMI/2016/WindowsSettings")
 SUPPORTED_OS = {  # Vista, 7, 8, 8.1, 10 and 11
     "{e2011457-1546-43c5-a5fe-008deee3d3f0}", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",
     "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",
     "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"}
-# Every element the manifest may hold: no dependency (common controls 6) and no DPI setting, which would
-# change how the dialogs look and scale.
+# The one dependency: version 6 of the common controls, for any processor, so that a 32-bit exe under
+# WoW64 binds the 32-bit copy.
+COMMON_CONTROLS = {"type": "win32", "name": "Microsoft.Windows.Common-Controls", "version": "6.0.0.0",
+                   "processorArchitecture": "*", "publicKeyToken": "6595b64144ccf1df", "language": "*"}
+# Every element the manifest may hold, each once but for the supported systems: nothing more that could
+# change how the exe runs.
 MANIFEST_ELEMENTS = sorted("{%s}%s" % pair for pair in [
     (ASM_V1, "assembly"), (ASM_V3, "trustInfo"), (ASM_V3, "security"), (ASM_V3, "requestedPrivileges"),
-    (ASM_V3, "requestedExecutionLevel"), (COMPAT, "compatibility"), (COMPAT, "application")]
+    (ASM_V3, "requestedExecutionLevel"), (COMPAT, "compatibility"), (COMPAT, "application"),
+    (ASM_V1, "dependency"), (ASM_V1, "dependentAssembly"), (ASM_V1, "assemblyIdentity"),
+    (ASM_V3, "application"), (ASM_V3, "windowsSettings"), (SETTINGS_2005, "dpiAware"),
+    (SETTINGS_2016, "dpiAwareness")]
     + [(COMPAT, "supportedOS")] * len(SUPPORTED_OS))
 
 # The version information that a release carries: the product's names as the dialogs show them, the
@@ -268,6 +278,16 @@ def check_manifest(expect, body):
            {"level": "asInvoker", "uiAccess": "false"})
     expect("supportedOS ids", sorted(e.get("Id") for e in root.iter("{%s}supportedOS" % COMPAT)),
            sorted(SUPPORTED_OS))
+    identity = root.find("{%s}dependency/{%s}dependentAssembly/{%s}assemblyIdentity" % (ASM_V1, ASM_V1, ASM_V1))
+    expect("the dependency on the common controls", None if identity is None else dict(identity.attrib),
+           COMMON_CONTROLS)
+    # Where Windows reads them: the application's windowsSettings. Vista to 10 1511 read dpiAware; 10 1607
+    # and later dpiAwareness, its list in order, the first mode they know.
+    settings = "{%s}application/{%s}windowsSettings/" % (ASM_V3, ASM_V3)
+    for what, path, wanted in (("dpiAware", "{%s}dpiAware" % SETTINGS_2005, "true"),
+                               ("dpiAwareness", "{%s}dpiAwareness" % SETTINGS_2016, "PerMonitorV2, System")):
+        element = root.find(settings + path)
+        expect(what, None if element is None else (element.text or "").strip(), wanted)
 
 
 def pesec(exe):

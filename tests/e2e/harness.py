@@ -152,12 +152,23 @@ def boot():
     print("booted", ARCH, BOOTED)
 
 
-def copy_booted():
+def copy_booted(log_pixels=None):
     """This process's own copy of the booted prefix; symbolic links (dosdevices, the user's folders) stay
-    as they are."""
+    as they are. `log_pixels`: the copy runs at that dpi, written into its registry file before any
+    program runs in it and while no Wine server holds that registry."""
     remove_prefix(PREFIX)
     os.makedirs(SCRATCH, exist_ok=True)
     subprocess.run(["cp", "-a", BOOTED, PREFIX], check=True)
+    if log_pixels:
+        path = os.path.join(PREFIX, "user.reg")
+        with open(path, encoding="latin-1") as f:
+            lines = f.read().split("\n")
+        at = next(i for i, line in enumerate(lines) if line.startswith("[Control Panel\\\\Desktop]")) + 1
+        while lines[at].startswith("#"):  # the key's time stamp comes before its values
+            at += 1
+        lines.insert(at, '"LogPixels"=dword:%08x' % log_pixels)
+        with open(path, "w", encoding="latin-1") as f:
+            f.write("\n".join(lines))
 
 
 def windows_to_host(path, prefix=PREFIX):

@@ -26,7 +26,7 @@ class DllSearchTest(InstallCase):
         names = sorted(n[:-4] for n in os.listdir(PLANTED) if n.endswith(".dll"))
         for name in [n + ".dll" for n in names] + ["load_by_name.exe"]:
             shutil.copy(os.path.join(PLANTED, name), self.work)
-        shutil.copy(LAUNCHER, self.work)
+        shutil.copy(self.launcher, self.work)
         self.planted = StandinLog(self, "planted")
         native = ",".join(n for n in names if n not in BUILTIN_FIRST)
         return {"CARDWICK_PLANTED_LOG": self.planted.windows_path(), "WINEDLLOVERRIDES": "mscoree,mshtml=;%s=n,b" % native}
@@ -47,7 +47,7 @@ class DllSearchTest(InstallCase):
         self.register_installer()
         self.associate(".html", "cardwick.browser", '"%s" "%%1"' % BROWSER)
         env.update(self.installer_env(), CARDWICK_BROWSER_LOG=browser.windows_path())
-        launcher = self.launch(exe=os.path.join(self.work, os.path.basename(LAUNCHER)), env=env)
+        launcher = self.launch(exe=os.path.join(self.work, os.path.basename(self.launcher)), env=env)
         self.check_licence(self.install())
         wait_until("the stand-in installer to end", lambda: self.field("done"), 30)
         wait_until("the record", lambda: self.reg_values(RECORD_KEY))
@@ -56,7 +56,7 @@ class DllSearchTest(InstallCase):
         wait_until("two browser starts", lambda: len(browser.values("cmdline")) == 2)
         self.keys(MAIN_TITLE, "Tab", "Return")  # Exit
         self.assertEqual(0, launcher.wait_exit())
-        self.assertEqual([], self.loads(os.path.basename(LAUNCHER)), "DLLs that the launcher took from its folder")
+        self.assertEqual([], self.loads(os.path.basename(self.launcher)), "DLLs that the launcher took from its folder")
 
 
 class RelocatedImageTest(WineTest):

@@ -1,6 +1,7 @@
 /* Lists the visible top-level windows and their controls as JSON lines, for the end-to-end tests:
    class, id, text, style, screen rectangles, enabled state, owner and keyboard focus. Also posts a
-   message, or lays a plain window over part of the screen for a while, as another program would. */
+   message, or lays a plain window over part of the screen for a while, as another program would, or
+   measures what the texts of the controls need in a dialog font. */
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -114,8 +115,66 @@ static int Cover(char **argv)
     return 0;
 }
 
+/* probe fit FACE POINTS: the dialog base units of that font as a dialog template names it (what the
+   dialog manager sizes a dialog by), then for each static text and button of the visible windows the
+   rectangle its text needs, wrapped within the control's width as a static text wraps it. A window whose
+   size follows from these base units was made with this font, so its texts need what is printed. */
+static HDC s_fitDc;
+
+static BOOL CALLBACK EachFit(HWND control, LPARAM unused)
+{
+    (void)unused;
+    char className[16];
+    RECT client, need;
+    GetClassNameA(control, className, sizeof className);
+    UINT format = DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS;
+    if (lstrcmpiA(className, "Static") == 0)
+        format |= DT_WORDBREAK;
+    else if (lstrcmpiA(className, "Button") == 0)
+        format |= DT_SINGLELINE;
+    else
+        return TRUE;
+    GetClientRect(control, &client);
+    SetRect(&need, 0, 0, client.right, 0);
+    DrawTextA(s_fitDc, WindowText(control), -1, &need, format);
+    printf("{\"kind\":\"fit\",\"hwnd\":%lu,\"need\":[%ld,%ld]}\n", (unsigned long)(ULONG_PTR)control,
+           need.right - need.left, need.bottom - need.top);
+    return TRUE;
+}
+
+static BOOL CALLBACK EachFitWindow(HWND window, LPARAM unused)
+{
+    (void)unused;
+    if (IsWindowVisible(window))
+        EnumChildWindows(window, EachFit, 0);
+    return TRUE;
+}
+
+static int Fit(char **argv)
+{
+    s_fitDc = GetDC(NULL);
+    HFONT font = CreateFontA(-MulDiv(atoi(argv[3]), GetDeviceCaps(s_fitDc, LOGPIXELSY), 72), 0, 0, 0, FW_DONTCARE,
+                             FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, argv[2]);
+    SelectObject(s_fitDc, font);
+    TEXTMETRICA metrics;
+    SIZE alphabet;
+    char face[LF_FACESIZE];
+    GetTextMetricsA(s_fitDc, &metrics);
+    GetTextExtentPoint32A(s_fitDc, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &alphabet);
+    GetTextFaceA(s_fitDc, sizeof face, face);
+    printf("{\"kind\":\"font\",\"dpi\":%d,\"face\":", GetDeviceCaps(s_fitDc, LOGPIXELSY));
+    PrintJsonString(face);
+    printf(",\"base\":[%ld,%ld]}\n", (alphabet.cx / 26 + 1) / 2, metrics.tmHeight);
+    EnumWindows(EachFitWindow, 0);
+    fflush(stdout);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 4 && strcmp(argv[1], "fit") == 0)
+        return Fit(argv);
     if (argc == 7 && strcmp(argv[1], "cover") == 0)
         return Cover(argv);
     /* probe post HWND MESSAGE WPARAM LPARAM: what a click on a close box or a menu item would send */
