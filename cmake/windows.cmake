@@ -65,6 +65,7 @@ include(cmake/resfile.cmake)
 enable_testing()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(CARDWICK_E2E ${CMAKE_SOURCE_DIR}/tests/e2e)
+set(CARDWICK_CHECKS ${CMAKE_SOURCE_DIR}/tests/build)
 # This tree's settings, for the tests that build the launcher again, and what check_exe.py expects of them.
 set(CARDWICK_SETTINGS -DCARDWICK_WEB_HOST=${CARDWICK_WEB_HOST} -DCARDWICK_LICENSE_FILE=${CARDWICK_LICENSE_FILE}
     -DCARDWICK_ARCHIVE_FILE=${CARDWICK_ARCHIVE_FILE} -DCARDWICK_MANIFEST=${CARDWICK_MANIFEST}
@@ -76,13 +77,13 @@ endif()
 if(CARDWICK_VERSION_INFO)
   list(APPEND CARDWICK_SHAPE --version-info)
 endif()
-add_test(NAME exe_shape COMMAND ${Python3_EXECUTABLE} ${CARDWICK_E2E}/check_exe.py $<TARGET_FILE:cardwick_setup>
+add_test(NAME exe_shape COMMAND ${Python3_EXECUTABLE} ${CARDWICK_CHECKS}/check_exe.py $<TARGET_FILE:cardwick_setup>
          ${CARDWICK_LICENSE_FILE} ${CARDWICK_ARCHIVE_FILE} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${CARDWICK_RES}
          ${CARDWICK_SHAPE})
-add_test(NAME exe_reproducible COMMAND ${CARDWICK_E2E}/check_reproducible.sh ${CMAKE_SOURCE_DIR}
+add_test(NAME exe_reproducible COMMAND ${CARDWICK_CHECKS}/check_reproducible.sh ${CMAKE_SOURCE_DIR}
          $<TARGET_FILE:cardwick_setup> ${CARDWICK_SETTINGS})
-add_test(NAME settings_refused COMMAND ${CARDWICK_E2E}/check_settings.sh ${CMAKE_SOURCE_DIR})
-add_test(NAME settings_rebuild COMMAND ${CARDWICK_E2E}/check_rebuild.sh ${CMAKE_SOURCE_DIR}
+add_test(NAME settings_refused COMMAND ${CARDWICK_CHECKS}/check_settings.sh ${CMAKE_SOURCE_DIR})
+add_test(NAME settings_rebuild COMMAND ${CARDWICK_CHECKS}/check_rebuild.sh ${CMAKE_SOURCE_DIR}
          ${CMAKE_BINARY_DIR}/settings_rebuild ${CARDWICK_SETTINGS})
 set_tests_properties(settings_rebuild PROPERTIES TIMEOUT 600)
 add_test(NAME sample_archive_reproducible COMMAND ${CMAKE_SOURCE_DIR}/scripts/make-sample-archive --check)

@@ -1,5 +1,5 @@
 """Builds of the release preset under Wine (manifest and version information on), signed and unsigned, as
-tests/e2e/make_release_builds.sh makes them (ctest's release_builds) in the build tree's release/."""
+tests/build/make_release_builds.sh makes them (ctest's release_builds) in the build tree's release/."""
 import os
 import unittest
 
