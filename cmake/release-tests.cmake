@@ -16,5 +16,5 @@ add_test(NAME release_shape COMMAND ${Python3_EXECUTABLE} ${CARDWICK_CHECKS}/che
 set_tests_properties(release_signature release_signing_refused release_shape PROPERTIES
                      FIXTURES_REQUIRED release TIMEOUT 600)
 
-# e2e_release, in windows.cmake's list of modules, runs a signed and the unsigned release exe under Wine.
+# e2e_release, in windows-tests.cmake's list of modules, runs a signed and the unsigned release exe under Wine.
 set_property(TEST e2e_release APPEND PROPERTY FIXTURES_REQUIRED release)
