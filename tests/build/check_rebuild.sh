@@ -14,10 +14,7 @@ inputs=$work/inputs
 tree=$work/tree
 mkdir -p "$inputs"
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); }
-fail() { echo "FAIL $*"; failed=$((failed + 1)); }
+source "$(dirname "$0")/tally.sh"
 
 make_tree() { # folder, then what to do: configure (with cmake arguments) or build
     local dir=$1 what=$2 log
@@ -89,6 +86,4 @@ compare "licence edited in place"
 archive "$inputs/archive.jar" 4000
 compare "archive edited in place"
 
-echo "$step switches; $passed passed, $failed failed"
-if [ "$failed" -eq 0 ]; then rm -rf "$work"; fi
-[ "$failed" -eq 0 ]
+tally "$step switches; " && rm -rf "$work"
