@@ -21,8 +21,7 @@ make_tree() { # folder, then what to do: configure (with cmake arguments) or bui
     shift 2
     log=$dir.$what.log
     if [ "$what" = configure ]; then
-        cmake -S "$source_dir" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-              -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchain-mingw-i686.cmake" "$@" > "$log" 2>&1
+        cmake -S "$source_dir" --preset windows -B "$dir" "$@" > "$log" 2>&1
     else
         cmake --build "$dir" --target cardwick_setup cardwick_res > "$log" 2>&1
     fi || { echo "FAILED: $what $dir"; cat "$log"; exit 1; }

@@ -17,7 +17,7 @@ source "$(dirname "$0")/tally.sh"
 check() { # name, expected message, cmake arguments...
     local name=$1 expected=$2
     shift 2
-    if cmake -S "$source_dir" -B "$work/$name" "$@" > "$work/$name.log" 2>&1; then
+    if cmake -S "$source_dir" --preset windows -B "$work/$name" "$@" > "$work/$name.log" 2>&1; then
         fail "$name: configure accepted it"
     elif tr -s " \n" "  " < "$work/$name.log" | grep -q "$expected"; then
         pass

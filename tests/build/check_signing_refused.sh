@@ -16,8 +16,7 @@ source "$(dirname "$0")/tally.sh"
 configure() { # log, cmake arguments...
     local log=$1
     shift
-    cmake -S "$source_dir" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-          -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchain-mingw-i686.cmake" \
+    cmake -S "$source_dir" --preset windows -B "$tree" \
           -DCARDWICK_SIGN_PKCS12="$pki/codesign.p12" -DCARDWICK_SIGN_PASSWORD_FILE="$pki/password" "$@" > "$log" 2>&1
 }
 good_build() {
