@@ -13,20 +13,24 @@ What the tests expect of the exe follows the build's settings, from the build tr
 the licence and the archive it carries, the web host, whether it has a manifest.
 
 Shared by the modules: the control ids, the licence check, the stand-ins' logs (StandinLog), the
-stand-in installer's settings and the walk through the Install road (InstallCase)."""
+stand-in installer's settings and the walk through the Install road (InstallCase). Xvfb, Wine and
+xdotool themselves are driven by tests/wine/driver.py, which scripts/run and the benchmark share."""
 import glob
 import json
 import os
 import shutil
 import subprocess
 import sys
-import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "wine"))
+import driver  # noqa: E402 (from the folder above)
+from driver import Display, wait_until  # noqa: E402,F401 (the modules take them from here)
 
 BUILD = os.path.abspath(os.environ.get("CARDWICK_BUILD", os.path.join(os.path.dirname(__file__), "../../build/windows")))
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "../.."))
 ARCH = os.environ.get("CARDWICK_E2E_ARCH") or "win32"
-ARCHES = ("win32", "win64")
+ARCHES = driver.KINDS
 if ARCH not in ARCHES:
     raise SystemExit("CARDWICK_E2E_ARCH is %r; the prefix kinds are %s" % (ARCH, " and ".join(ARCHES)))
 WIN64 = ARCH == "win64"
@@ -89,11 +93,7 @@ VERSION_INFO = SETTINGS.get("version_info", False)
 
 
 def base_env(display=None, prefix=PREFIX):
-    env = dict(os.environ)
-    env.update(WINEPREFIX=prefix, WINEDLLOVERRIDES="mscoree,mshtml=", WINEDEBUG="-all", WINEARCH=ARCH)
-    if display:
-        env["DISPLAY"] = display
-    return env
+    return driver.environment(prefix, ARCH, display)
 
 
 def locale_exists(name):
@@ -103,29 +103,12 @@ def locale_exists(name):
     return any(entry.lower().replace("-", "") == wanted for entry in listed)
 
 
-def wait_until(what, predicate, timeout=20.0, interval=0.2):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError("timed out after %.0f s waiting for %s" % (timeout, what))
-        time.sleep(interval)
-
-
 def stop_server(prefix):
-    """Ends every Wine process of a prefix and waits until its server is gone."""
-    env = base_env(prefix=prefix)
-    subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
-    subprocess.run(["wineserver", "-w"], env=env, stderr=subprocess.DEVNULL)
+    driver.stop_server(base_env(prefix=prefix))
 
 
 def remove_prefix(prefix):
-    # A server left running on a deleted folder would serve a later prefix that gets the same inode.
-    if os.path.isdir(prefix):
-        stop_server(prefix)
-        shutil.rmtree(prefix)
+    driver.remove_prefix(base_env(prefix=prefix))
 
 
 def boot():
@@ -141,10 +124,7 @@ def boot():
                 stop_server(prefix)
         shutil.rmtree(os.path.join(E2E, stale), ignore_errors=True)
     os.makedirs(KIND)
-    env = base_env(prefix=BOOTED)
-    env.pop("DISPLAY", None)
-    subprocess.run(["wineboot", "-i"], env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    subprocess.run(["wineserver", "-w"], env=env, check=True)
+    driver.boot(base_env(prefix=BOOTED))
     tools = windows_to_host(TOOLS_WIN, BOOTED)
     os.makedirs(tools, exist_ok=True)
     for name in ("probe.exe", "standin_installer.exe", "standin_browser.exe"):
@@ -161,38 +141,11 @@ def copy_booted():
 
 
 def windows_to_host(path, prefix=PREFIX):
-    assert path[1:3] == ":\\", path
-    drive = {"c": os.path.join(prefix, "drive_c"), "z": "/"}[path[0].lower()]
-    return os.path.join(drive, *path[3:].split("\\"))
+    return driver.windows_to_host(path, prefix)
 
 
 def host_to_windows(path, prefix=PREFIX):
-    path = os.path.abspath(path)
-    drive_c = os.path.join(prefix, "drive_c")
-    if path.startswith(drive_c + "/"):
-        return "C:\\" + path[len(drive_c) + 1:].replace("/", "\\")
-    return "Z:" + path.replace("/", "\\")
-
-
-class Display:
-    def __init__(self):
-        read, write = os.pipe()
-        self.process = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24",
-                                         "-nolisten", "tcp"], pass_fds=(write,),
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(read, 16)
-            if not chunk:
-                raise RuntimeError("Xvfb did not start")
-            number += chunk
-        os.close(read)
-        self.name = ":" + number.decode().strip()
-
-    def close(self):
-        self.process.terminate()
-        self.process.wait(10)
+    return driver.host_to_windows(path, prefix)
 
 
 class Launcher:
@@ -277,18 +230,13 @@ class WineTest(unittest.TestCase):
     # Wine and the registry
 
     def wine(self, *args, check=True):
-        return subprocess.run(["wine"] + list(args), env=self.env(), capture_output=True, text=True,
-                              errors="replace", check=check, timeout=60)
+        return driver.wine(self.env(), *args, check=check)
 
-    # `view` 64 goes through the 64-bit registry view of a win64 prefix, as a 64-bit program would; without
-    # it, `wine reg` is the 32-bit reg.exe there and sees what the launcher sees.
-    @staticmethod
-    def reg_view(view):
-        return ["/reg:%d" % view] if view else []
+    # `view` 64: through the 64-bit registry view of a win64 prefix (driver.reg_view).
+    reg_view = staticmethod(driver.reg_view)
 
     def reg_add(self, key, value, data, kind="REG_SZ", view=None):
-        name = ["/ve"] if value is None else ["/v", value]
-        self.wine("reg", "add", key, *name, "/t", kind, "/d", data, "/f", *self.reg_view(view))
+        driver.reg_add(self.env(), key, value, data, kind, view)
 
     def reg_delete(self, key):
         self.wine("reg", "delete", key, "/f", check=False)
@@ -306,8 +254,7 @@ class WineTest(unittest.TestCase):
         return values
 
     def associate(self, extension, program_class, command, kind="REG_SZ", view=None):
-        self.reg_add("HKCR\\" + extension, None, program_class, view=view)
-        self.reg_add("HKCR\\%s\\shell\\open\\command" % program_class, None, command, kind, view)
+        driver.associate(self.env(), extension, program_class, command, kind, view)
 
     # Windows on the display
 
@@ -370,12 +317,7 @@ class WineTest(unittest.TestCase):
         wait_until("no window titled %r" % title, lambda: all(w["text"] != title for w in self.windows()), timeout)
 
     def x_window(self, title, timeout=20):
-        def search():
-            result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title], env=self.env(),
-                                    capture_output=True, text=True)
-            ids = result.stdout.split()
-            return ids[-1] if ids else None
-        return wait_until("X to map %r" % title, search, timeout)
+        return driver.wait_window(self.env(), title, timeout)
 
     def main_menu(self, timeout=60):
         self.x_window(MAIN_TITLE, timeout)
@@ -383,11 +325,7 @@ class WineTest(unittest.TestCase):
 
     def keys(self, title, *keys):
         """Gives the window the keyboard focus (there is no window manager) and types."""
-        xid = self.x_window(title)
-        subprocess.run(["xdotool", "windowfocus", "--sync", xid], env=self.env(), check=True, timeout=20)
-        for key in keys:
-            subprocess.run(["xdotool", "key", "--clearmodifiers", key], env=self.env(), check=True, timeout=20)
-            time.sleep(0.15)
+        driver.keys(self.env(), title, *keys)
 
     def post(self, hwnd, message, wparam=0, lparam=0):
         self.wine(TOOLS_WIN + "\\probe.exe", "post", str(hwnd), str(message), str(wparam), str(lparam))
