@@ -13,8 +13,10 @@ What the tests expect of the exe follows the build's settings, from the build tr
 the licence and the archive it carries, the web host, whether it has a manifest.
 
 Shared by the modules: the control ids, the licence check, the stand-ins' logs (StandinLog), the
-stand-in installer's settings and the walk through the Install road (InstallCase). Xvfb, Wine and
-xdotool themselves are driven by tests/wine/driver.py, which scripts/run and the benchmark share."""
+stand-in installer's settings and the walk through the Install road (InstallCase), with what several
+modules do along it: a quiet host command, accepting the licence, a host locale, the box that says the
+archive could not be written, the waits at the end of the road. Xvfb, Wine and xdotool themselves are
+driven by tests/wine/driver.py, which scripts/run and the benchmark share."""
 import glob
 import json
 import os
@@ -43,6 +45,7 @@ SCRATCH = os.path.join(COPY, "scratch")
 LAUNCHER = os.path.join(BUILD, "cardwick_setup.exe")
 MAIN_TITLE = "Cardwick - Ostra Trial Version"
 LICENCE_TITLE = "Cardwick"
+BOX_TITLE = "Cardwick - Setup"  # the launcher's message boxes
 VERSION_TEXT = "Cardwick Ostra Edition Version 5.00"
 RECORD_KEY = "HKCU\\Software\\Cardwick"
 RECORD = {
@@ -103,6 +106,11 @@ def locale_exists(name):
     return any(entry.lower().replace("-", "") == wanted for entry in listed)
 
 
+def run_quietly(*command):
+    """A host command whose output is kept for the test to look at, not shown."""
+    return subprocess.run(list(command), capture_output=True, text=True)
+
+
 def stop_server(prefix):
     driver.stop_server(base_env(prefix=prefix))
 
@@ -157,6 +165,8 @@ class Launcher:
         self.stderr = open(self.stderr_path, "wb")
         run_env = case.env()
         run_env["WINEDEBUG"] = "warn+debugstr"
+        if case.locale:
+            run_env.update(LANG=case.locale, LC_ALL=case.locale)
         run_env.update(env or {})
         self.process = subprocess.Popen(["wine", exe or case.launcher] + list(args), cwd=cwd, env=run_env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.stderr)
@@ -180,6 +190,9 @@ class WineTest(unittest.TestCase):
     display = None
     failed = False
     launcher = LAUNCHER  # a module that tests another build of the exe names it here
+    # A host locale ("ja_JP.UTF-8") that the launcher runs under, from which Wine takes its ANSI code page;
+    # a test of such a class is skipped on a host without it.
+    locale = None
 
     @classmethod
     def setUpClass(cls):
@@ -205,6 +218,8 @@ class WineTest(unittest.TestCase):
         return outcome
 
     def setUp(self):
+        if self.locale and not locale_exists(self.locale):
+            self.skipTest("no %s locale on this host: scripts/deps makes it" % self.locale)
         self.launchers = []
         self.work = os.path.join(PREFIX, "drive_c", "cardwick-e2e", self.id().split(".")[-1])
         shutil.rmtree(self.work, ignore_errors=True)
@@ -424,6 +439,29 @@ class InstallCase(WineTest):
         else:
             self.keys(LICENCE_TITLE, "Return")
         return licence
+
+    def accept(self):
+        """Install, then Yes; gives the licence text box's text as it was shown."""
+        text = self.control(self.install(), IDC_LICENSE_TEXT)["text"]
+        self.no_window(LICENCE_TITLE)
+        return text
+
+    def road_ends(self, folder=None, timeout=30):
+        """The end of the Install road from `folder` (the work folder unless given): the stand-in installer
+        ends, the archive goes, the record is written. Gives the record."""
+        wait_until("the installer to end", lambda: self.field("done"), timeout)
+        wait_until("the archive to go", lambda: not os.path.exists(self.archive_in(folder or self.work)), 10)
+        return wait_until("the record", lambda: self.reg_values(RECORD_KEY))
+
+    def closes_the_write_failure(self, archive):
+        """The one box that says the archive (a Windows path) could not be written; once it is closed, the
+        record follows. Gives the box as it was shown."""
+        box = self.window(BOX_TITLE)
+        self.assertIn("Could not write " + archive, [c["text"] for c in box["controls"]])
+        self.keys(BOX_TITLE, "Return")
+        self.no_window(BOX_TITLE)
+        self.assertTrue(wait_until("the record", lambda: self.reg_values(RECORD_KEY), 30))
+        return box
 
     @staticmethod
     def archive_in(folder):

@@ -3,7 +3,7 @@ tests/build/make_release_builds.sh makes them (ctest's release_builds) in the bu
 import os
 import unittest
 
-from harness import BUILD, IDC_INSTALL, MAIN_TITLE, RECORD, RECORD_KEY, InstallCase, wait_until
+from harness import BUILD, IDC_INSTALL, MAIN_TITLE, RECORD, RECORD_KEY, InstallCase
 
 RELEASE = os.path.join(BUILD, "release")
 
@@ -38,10 +38,8 @@ class UnsignedTest(ReleaseTest):
         self.register_installer()
         self.launch(env=self.installer_env())
         self.install()
-        wait_until("the stand-in installer to end", lambda: self.field("done"), 30)
+        self.assertEqual(RECORD, self.road_ends())
         self.check_handed_archive()
-        self.assertEqual(RECORD, wait_until("the record", lambda: self.reg_values(RECORD_KEY)))
-        wait_until("the archive to go", lambda: not os.path.exists(self.archive_in(self.work)), 10)
         self.assertTrue(self.window(MAIN_TITLE)["enabled"])
 
 
