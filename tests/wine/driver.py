@@ -116,7 +116,10 @@ def reg_view(view):
 def reg_add(env, key, value, data, kind="REG_SZ", view=None):
     """`value` None is the key's default value."""
     name = ["/ve"] if value is None else ["/v", value]
-    wine(env, "reg", "add", key, *name, "/t", kind, "/d", data, "/f", *reg_view(view))
+    # Its output is not read: the Wine services that the command may start inherit the pipes, and under a
+    # persistent server (the benchmark's) they would hold them open for good.
+    subprocess.run(["wine", "reg", "add", key, *name, "/t", kind, "/d", data, "/f", *reg_view(view)], env=env,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True, timeout=60)
 
 
 def associate(env, extension, program_class, command, kind="REG_SZ", view=None):
