@@ -14,6 +14,9 @@ import time
 from Xlib import X, display as xdisplay
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
+sys.path.insert(0, os.path.join(ROOT, "tests", "wine"))
+import driver  # noqa: E402 (Xvfb, Wine and xdotool, as the tests drive them)
+
 BUILD = os.path.join(ROOT, "build", "windows")
 BENCH = os.path.join(ROOT, "build", "bench")
 PREFIX = os.path.join(BENCH, "prefix")
@@ -24,7 +27,7 @@ RELEASE = os.path.join(ROOT, "build", "release", "cardwick_setup.exe")  # manife
 PEER = os.path.join(BENCH, "peer_setup.exe")
 MINIMAL = os.path.join(BENCH, "minimal.exe")
 STANDIN = os.path.join(BUILD, "standin_installer.exe")
-ENV = dict(os.environ, WINEPREFIX=PREFIX, WINEDLLOVERRIDES="mscoree,mshtml=", WINEDEBUG="-all", WINEARCH="win32")
+ENV = driver.environment(PREFIX, "win32")
 
 
 def build_peers():
@@ -37,23 +40,18 @@ def build_peers():
 
 
 def start_display():
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                              pass_fds=(write,), stderr=subprocess.DEVNULL)
-    os.close(write)
-    ENV["DISPLAY"] = ":" + os.read(read, 16).decode().strip()
-    return server
+    display = driver.Display()
+    ENV["DISPLAY"] = display.name
+    return display
 
 
 def boot():
-    shutil.rmtree(PREFIX, ignore_errors=True)
+    driver.remove_prefix(ENV)
     os.makedirs(PREFIX)
-    subprocess.run(["wineboot", "-i"], env=ENV, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    subprocess.run(["wineserver", "-w"], env=ENV, check=True)
+    driver.boot(ENV)
     # No window manager runs on the virtual display: an X11 window that Wine lets a manager handle is, on
     # hiding, waited for until a 2 s time-out ("wait_for_withdrawn_state"), which a desktop never shows.
-    subprocess.run(["wine", "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/d", "N", "/f"],
-                   env=ENV, check=True, stdout=subprocess.DEVNULL)
+    driver.x11_driver(ENV, "Managed", "N")
     subprocess.Popen(["wineserver", "-p"], env=ENV).wait()  # stays up between runs: a warm Wine
 
 
@@ -125,23 +123,12 @@ def installer_log_started(log, timeout=30):
     raise RuntimeError("the stand-in installer did not start")
 
 
-def xdo(*args):
-    subprocess.run(["xdotool"] + list(args), env=ENV, check=True, stdout=subprocess.DEVNULL)
-
-
 def window_id(title, timeout=30):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title], env=ENV, capture_output=True,
-                               text=True).stdout.split()
-        if found:
-            return found[-1]
-        time.sleep(0.05)
-    raise RuntimeError("no window %r" % title)
+    return driver.wait_window(ENV, title, timeout, interval=0.05)
 
 
 def windows_path(path):
-    return "Z:" + path.replace("/", "\\")
+    return driver.host_to_windows(path, PREFIX)
 
 
 def yes_to_installer(work, log):
@@ -151,12 +138,12 @@ def yes_to_installer(work, log):
     env = dict(ENV, CARDWICK_INSTALLER_LOG=windows_path(log), CARDWICK_INSTALLER_MS="0")
     process = subprocess.Popen(["wine", LAUNCHER], cwd=work, env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
-    xdo("windowfocus", "--sync", window_id("Cardwick - Ostra Trial Version"))
-    xdo("key", "Return")
-    xdo("windowfocus", "--sync", window_id("Cardwick"))
+    driver.focus(ENV, window_id("Cardwick - Ostra Trial Version"))
+    driver.key(ENV, "Return")
+    driver.focus(ENV, window_id("Cardwick"))
     time.sleep(0.3)
     pressed = time.time()
-    xdo("key", "Return")
+    driver.key(ENV, "Return")
     delay = installer_log_started(log) - pressed
     time.sleep(0.5)
     process.send_signal(signal.SIGKILL)
@@ -194,10 +181,7 @@ def main():
         work = os.path.join(BENCH, "work")
         shutil.rmtree(work, ignore_errors=True)
         os.makedirs(work)
-        subprocess.run(["wine", "reg", "add", "HKCR\\.sis", "/ve", "/d", "bench.standin", "/f"], env=ENV,
-                       check=True, stdout=subprocess.DEVNULL)
-        subprocess.run(["wine", "reg", "add", "HKCR\\bench.standin\\shell\\open\\command", "/ve", "/d",
-                        '"%s" "%%1"' % windows_path(STANDIN), "/f"], env=ENV, check=True, stdout=subprocess.DEVNULL)
+        driver.associate(ENV, ".sis", "bench.standin", '"%s" "%%1"' % windows_path(STANDIN))
         watcher = MapWatcher()
         exes = {"launcher": LAUNCHER, "peer": PEER, "minimal": MINIMAL, "release": RELEASE}
         for exe in exes.values():  # warm-up: server, desktop and caches
@@ -216,8 +200,8 @@ def main():
             via_yes.append(yes_to_installer(work, log))
             direct.append(direct_start(work, log))
     finally:
-        subprocess.run(["wineserver", "-k"], env=ENV, stderr=subprocess.DEVNULL)
-        server.terminate()
+        driver.stop_server(ENV)
+        server.close()
 
     payload = os.path.getsize(LICENSE) + os.path.getsize(ARCHIVE)
     extra = {name: [os.path.getsize(exes[name]) - payload] for name in ("launcher", "peer", "release")}

@@ -13,20 +13,26 @@ What the tests expect of the exe follows the build's settings, from the build tr
 the licence and the archive it carries, the web host, whether it has a manifest.
 
 Shared by the modules: the control ids, the licence check, the stand-ins' logs (StandinLog), the
-stand-in installer's settings and the walk through the Install road (InstallCase)."""
+stand-in installer's settings and the walk through the Install road (InstallCase), with what several
+modules do along it: a quiet host command, accepting the licence, a host locale, the box that says the
+archive could not be written, the waits at the end of the road. Xvfb, Wine and xdotool themselves are
+driven by tests/wine/driver.py, which scripts/run and the benchmark share."""
 import glob
 import json
 import os
 import shutil
 import subprocess
 import sys
-import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "wine"))
+import driver  # noqa: E402 (from the folder above)
+from driver import Display, wait_until  # noqa: E402,F401 (the modules take them from here)
 
 BUILD = os.path.abspath(os.environ.get("CARDWICK_BUILD", os.path.join(os.path.dirname(__file__), "../../build/windows")))
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "../.."))
 ARCH = os.environ.get("CARDWICK_E2E_ARCH") or "win32"
-ARCHES = ("win32", "win64")
+ARCHES = driver.KINDS
 if ARCH not in ARCHES:
     raise SystemExit("CARDWICK_E2E_ARCH is %r; the prefix kinds are %s" % (ARCH, " and ".join(ARCHES)))
 WIN64 = ARCH == "win64"
@@ -39,6 +45,7 @@ SCRATCH = os.path.join(COPY, "scratch")
 LAUNCHER = os.path.join(BUILD, "cardwick_setup.exe")
 MAIN_TITLE = "Cardwick - Ostra Trial Version"
 LICENCE_TITLE = "Cardwick"
+BOX_TITLE = "Cardwick - Setup"  # the launcher's message boxes
 VERSION_TEXT = "Cardwick Ostra Edition Version 5.00"
 RECORD_KEY = "HKCU\\Software\\Cardwick"
 RECORD = {
@@ -89,11 +96,7 @@ VERSION_INFO = SETTINGS.get("version_info", False)
 
 
 def base_env(display=None, prefix=PREFIX):
-    env = dict(os.environ)
-    env.update(WINEPREFIX=prefix, WINEDLLOVERRIDES="mscoree,mshtml=", WINEDEBUG="-all", WINEARCH=ARCH)
-    if display:
-        env["DISPLAY"] = display
-    return env
+    return driver.environment(prefix, ARCH, display)
 
 
 def locale_exists(name):
@@ -103,29 +106,17 @@ def locale_exists(name):
     return any(entry.lower().replace("-", "") == wanted for entry in listed)
 
 
-def wait_until(what, predicate, timeout=20.0, interval=0.2):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError("timed out after %.0f s waiting for %s" % (timeout, what))
-        time.sleep(interval)
+def run_quietly(*command):
+    """A host command whose output is kept for the test to look at, not shown."""
+    return subprocess.run(list(command), capture_output=True, text=True)
 
 
 def stop_server(prefix):
-    """Ends every Wine process of a prefix and waits until its server is gone."""
-    env = base_env(prefix=prefix)
-    subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
-    subprocess.run(["wineserver", "-w"], env=env, stderr=subprocess.DEVNULL)
+    driver.stop_server(base_env(prefix=prefix))
 
 
 def remove_prefix(prefix):
-    # A server left running on a deleted folder would serve a later prefix that gets the same inode.
-    if os.path.isdir(prefix):
-        stop_server(prefix)
-        shutil.rmtree(prefix)
+    driver.remove_prefix(base_env(prefix=prefix))
 
 
 def boot():
@@ -141,10 +132,7 @@ def boot():
                 stop_server(prefix)
         shutil.rmtree(os.path.join(E2E, stale), ignore_errors=True)
     os.makedirs(KIND)
-    env = base_env(prefix=BOOTED)
-    env.pop("DISPLAY", None)
-    subprocess.run(["wineboot", "-i"], env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    subprocess.run(["wineserver", "-w"], env=env, check=True)
+    driver.boot(base_env(prefix=BOOTED))
     tools = windows_to_host(TOOLS_WIN, BOOTED)
     os.makedirs(tools, exist_ok=True)
     for name in ("probe.exe", "standin_installer.exe", "standin_browser.exe"):
@@ -172,38 +160,11 @@ def copy_booted(log_pixels=None):
 
 
 def windows_to_host(path, prefix=PREFIX):
-    assert path[1:3] == ":\\", path
-    drive = {"c": os.path.join(prefix, "drive_c"), "z": "/"}[path[0].lower()]
-    return os.path.join(drive, *path[3:].split("\\"))
+    return driver.windows_to_host(path, prefix)
 
 
 def host_to_windows(path, prefix=PREFIX):
-    path = os.path.abspath(path)
-    drive_c = os.path.join(prefix, "drive_c")
-    if path.startswith(drive_c + "/"):
-        return "C:\\" + path[len(drive_c) + 1:].replace("/", "\\")
-    return "Z:" + path.replace("/", "\\")
-
-
-class Display:
-    def __init__(self):
-        read, write = os.pipe()
-        self.process = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24",
-                                         "-nolisten", "tcp"], pass_fds=(write,),
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(read, 16)
-            if not chunk:
-                raise RuntimeError("Xvfb did not start")
-            number += chunk
-        os.close(read)
-        self.name = ":" + number.decode().strip()
-
-    def close(self):
-        self.process.terminate()
-        self.process.wait(10)
+    return driver.host_to_windows(path, prefix)
 
 
 class Launcher:
@@ -215,6 +176,8 @@ class Launcher:
         self.stderr = open(self.stderr_path, "wb")
         run_env = case.env()
         run_env["WINEDEBUG"] = "warn+debugstr"
+        if case.locale:
+            run_env.update(LANG=case.locale, LC_ALL=case.locale)
         run_env.update(env or {})
         self.process = subprocess.Popen(["wine", exe or case.launcher] + list(args), cwd=cwd, env=run_env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.stderr)
@@ -238,6 +201,9 @@ class WineTest(unittest.TestCase):
     display = None
     failed = False
     launcher = LAUNCHER  # a module that tests another build of the exe names it here
+    # A host locale ("ja_JP.UTF-8") that the launcher runs under, from which Wine takes its ANSI code page;
+    # a test of such a class is skipped on a host without it.
+    locale = None
 
     @classmethod
     def setUpClass(cls):
@@ -263,6 +229,8 @@ class WineTest(unittest.TestCase):
         return outcome
 
     def setUp(self):
+        if self.locale and not locale_exists(self.locale):
+            self.skipTest("no %s locale on this host: scripts/deps makes it" % self.locale)
         self.launchers = []
         self.work = os.path.join(PREFIX, "drive_c", "cardwick-e2e", self.id().split(".")[-1])
         shutil.rmtree(self.work, ignore_errors=True)
@@ -288,18 +256,13 @@ class WineTest(unittest.TestCase):
     # Wine and the registry
 
     def wine(self, *args, check=True):
-        return subprocess.run(["wine"] + list(args), env=self.env(), capture_output=True, text=True,
-                              errors="replace", check=check, timeout=60)
+        return driver.wine(self.env(), *args, check=check)
 
-    # `view` 64 goes through the 64-bit registry view of a win64 prefix, as a 64-bit program would; without
-    # it, `wine reg` is the 32-bit reg.exe there and sees what the launcher sees.
-    @staticmethod
-    def reg_view(view):
-        return ["/reg:%d" % view] if view else []
+    # `view` 64: through the 64-bit registry view of a win64 prefix (driver.reg_view).
+    reg_view = staticmethod(driver.reg_view)
 
     def reg_add(self, key, value, data, kind="REG_SZ", view=None):
-        name = ["/ve"] if value is None else ["/v", value]
-        self.wine("reg", "add", key, *name, "/t", kind, "/d", data, "/f", *self.reg_view(view))
+        driver.reg_add(self.env(), key, value, data, kind, view)
 
     def reg_delete(self, key):
         self.wine("reg", "delete", key, "/f", check=False)
@@ -317,8 +280,7 @@ class WineTest(unittest.TestCase):
         return values
 
     def associate(self, extension, program_class, command, kind="REG_SZ", view=None):
-        self.reg_add("HKCR\\" + extension, None, program_class, view=view)
-        self.reg_add("HKCR\\%s\\shell\\open\\command" % program_class, None, command, kind, view)
+        driver.associate(self.env(), extension, program_class, command, kind, view)
 
     # Windows on the display
 
@@ -381,12 +343,7 @@ class WineTest(unittest.TestCase):
         wait_until("no window titled %r" % title, lambda: all(w["text"] != title for w in self.windows()), timeout)
 
     def x_window(self, title, timeout=20):
-        def search():
-            result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title], env=self.env(),
-                                    capture_output=True, text=True)
-            ids = result.stdout.split()
-            return ids[-1] if ids else None
-        return wait_until("X to map %r" % title, search, timeout)
+        return driver.wait_window(self.env(), title, timeout)
 
     def main_menu(self, timeout=60):
         self.x_window(MAIN_TITLE, timeout)
@@ -394,11 +351,7 @@ class WineTest(unittest.TestCase):
 
     def keys(self, title, *keys):
         """Gives the window the keyboard focus (there is no window manager) and types."""
-        xid = self.x_window(title)
-        subprocess.run(["xdotool", "windowfocus", "--sync", xid], env=self.env(), check=True, timeout=20)
-        for key in keys:
-            subprocess.run(["xdotool", "key", "--clearmodifiers", key], env=self.env(), check=True, timeout=20)
-            time.sleep(0.15)
+        driver.keys(self.env(), title, *keys)
 
     def post(self, hwnd, message, wparam=0, lparam=0):
         self.wine(TOOLS_WIN + "\\probe.exe", "post", str(hwnd), str(message), str(wparam), str(lparam))
@@ -497,6 +450,29 @@ class InstallCase(WineTest):
         else:
             self.keys(LICENCE_TITLE, "Return")
         return licence
+
+    def accept(self):
+        """Install, then Yes; gives the licence text box's text as it was shown."""
+        text = self.control(self.install(), IDC_LICENSE_TEXT)["text"]
+        self.no_window(LICENCE_TITLE)
+        return text
+
+    def road_ends(self, folder=None, timeout=30):
+        """The end of the Install road from `folder` (the work folder unless given): the stand-in installer
+        ends, the archive goes, the record is written. Gives the record."""
+        wait_until("the installer to end", lambda: self.field("done"), timeout)
+        wait_until("the archive to go", lambda: not os.path.exists(self.archive_in(folder or self.work)), 10)
+        return wait_until("the record", lambda: self.reg_values(RECORD_KEY))
+
+    def closes_the_write_failure(self, archive):
+        """The one box that says the archive (a Windows path) could not be written; once it is closed, the
+        record follows. Gives the box as it was shown."""
+        box = self.window(BOX_TITLE)
+        self.assertIn("Could not write " + archive, [c["text"] for c in box["controls"]])
+        self.keys(BOX_TITLE, "Return")
+        self.no_window(BOX_TITLE)
+        self.assertTrue(wait_until("the record", lambda: self.reg_values(RECORD_KEY), 30))
+        return box
 
     @staticmethod
     def archive_in(folder):

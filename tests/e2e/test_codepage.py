@@ -3,20 +3,15 @@ double-byte character whose second byte is 0x5C, the byte of the backslash."""
 import os
 import unittest
 
-from harness import RECORD_KEY, InstallCase, host_to_windows, locale_exists, wait_until
+from harness import InstallCase, host_to_windows, wait_until
 
-JAPANESE = {"LANG": "ja_JP.UTF-8", "LC_ALL": "ja_JP.UTF-8"}
 # U+30BD is 0x83 0x5C in code page 932. Wine reads the host's UTF-8 name and hands it over in 932.
 FOLDER = "\u30bd\u30d5\u30c8\u30bd"
 
 
 class CodePageTest(InstallCase):
+    locale = "ja_JP.UTF-8"
     log_encoding = "cp932"
-
-    def setUp(self):
-        if not locale_exists("ja_JP.UTF-8"):
-            self.skipTest("no ja_JP.UTF-8 locale on this host: scripts/deps makes it")
-        super().setUp()
 
     def test_the_archive_is_written_inside_a_folder_whose_name_ends_in_0x5c(self):
         self.assertEqual(b"\x83\x5c", FOLDER[-1].encode("cp932"), "the folder's last character ends in 0x5C")
@@ -24,7 +19,7 @@ class CodePageTest(InstallCase):
         os.makedirs(folder)
         archive = self.archive_in(folder)
         self.register_installer()
-        self.launch(cwd=folder, env=dict(JAPANESE, **self.installer_env(ms=1500)))
+        self.launch(cwd=folder, env=self.installer_env(ms=1500))
         self.check_licence(self.install(), "the licence is shown")
 
         wait_until("the stand-in installer to copy the archive", lambda: self.field("copied"), 30)
@@ -33,9 +28,7 @@ class CodePageTest(InstallCase):
         self.assertEqual(host_to_windows(folder).lower(), self.field("cwd").lower())
         self.check_handed_archive()
 
-        wait_until("the installer to end", lambda: self.field("done"), 30)
-        wait_until("the archive to go", lambda: not os.path.exists(archive), 10)
-        self.assertTrue(wait_until("the record", lambda: self.reg_values(RECORD_KEY)))
+        self.assertTrue(self.road_ends(folder))
         self.assertEqual([], os.listdir(folder), "no licence or archive is left in the folder")
         self.assertEqual([FOLDER], os.listdir(self.work), "nothing is left beside the folder")
 

@@ -1,45 +1,28 @@
 """The Install road from the folders that users have: named outside the ANSI code page (1252 here), a
 read-only drive, a download folder that holds a license.txt of another product's."""
 import os
-import subprocess
 import unittest
 
-from harness import (ARCHIVE_NAME, IDC_LICENSE_TEXT, LICENCE_TITLE, LICENSE_TEXT, PREFIX, RECORD_KEY, SCRATCH,
-                     InstallCase, locale_exists, wait_until)
+from harness import ARCHIVE_NAME, LICENCE_TITLE, LICENSE_TEXT, PREFIX, SCRATCH, InstallCase, run_quietly, wait_until
 
-WESTERN = {"LANG": "en_US.UTF-8", "LC_ALL": "en_US.UTF-8"}
 CYRILLIC = "\u0417\u0430\u0433\u0440\u0443\u0437\u043a\u0438"  # "Downloads"; none of it is in 1252
 LODZ = "\u0141\u00f3d\u017a"  # its 1252 best fit is the name beside it
 LODZ_FIT = "L\u00f3dz"
 THEIR_LICENCE = b"Another product's licence, which is the user's to keep.\r\n"
 
 
-def run_quietly(*command):
-    return subprocess.run(list(command), capture_output=True, text=True)
-
-
 class FoldersTest(InstallCase):
+    locale = "en_US.UTF-8"
     log_encoding = "cp1252"
 
     def setUp(self):
-        if not locale_exists("en_US.UTF-8"):
-            self.skipTest("no en_US.UTF-8 locale on this host: scripts/deps makes it")
         super().setUp()
         self.register_installer()
-
-    def env_for_installer(self, ms=0):
-        return dict(WESTERN, **self.installer_env(ms))
-
-    def accept(self):
-        """Install, then Yes; gives the licence text box's text as it was shown."""
-        text = self.control(self.install(), IDC_LICENSE_TEXT)["text"]
-        self.no_window(LICENCE_TITLE)
-        return text
 
     def install_from(self, folder, beside=None):
         """The whole road from `folder`: the licence, the archive inside it and handed over whole, gone at
         the end, the record; nothing ever in `beside`."""
-        self.launch(cwd=folder, env=self.env_for_installer(ms=1500))
+        self.launch(cwd=folder, env=self.installer_env(ms=1500))
         self.assertEqual(LICENSE_TEXT, self.accept(), "the licence is shown")
         wait_until("the stand-in installer to copy the archive", lambda: self.field("copied"), 30)
         self.assertEqual([ARCHIVE_NAME], os.listdir(folder), "the archive is inside the folder")
@@ -48,9 +31,7 @@ class FoldersTest(InstallCase):
         arg = self.field("arg")
         self.assertTrue(arg.isascii() and " " not in arg, "a short path: %r" % arg)
         self.check_handed_archive()
-        wait_until("the installer to end", lambda: self.field("done"), 30)
-        wait_until("the archive to go", lambda: not os.path.exists(self.archive_in(folder)), 10)
-        self.assertTrue(wait_until("the record", lambda: self.reg_values(RECORD_KEY)))
+        self.assertTrue(self.road_ends(folder))
         self.assertEqual([], os.listdir(folder), "nothing is left in the folder")
         if beside:
             self.assertEqual([], os.listdir(beside), "nothing was ever in the folder beside it")
@@ -71,13 +52,11 @@ class FoldersTest(InstallCase):
         theirs = os.path.join(self.work, "license.txt")
         with open(theirs, "wb") as f:
             f.write(THEIR_LICENCE)
-        self.launch(env=self.env_for_installer())
+        self.launch(env=self.installer_env())
         self.check_licence(self.install("No"))
         self.no_window(LICENCE_TITLE)
         self.assertEqual(LICENSE_TEXT, self.accept(), "the licence, not their file, is shown")
-        wait_until("the installer to end", lambda: self.field("done"), 30)
-        self.assertTrue(wait_until("the record", lambda: self.reg_values(RECORD_KEY)))
-        wait_until("the archive to go", lambda: not os.path.exists(self.archive_in(self.work)), 10)
+        self.assertTrue(self.road_ends())
         with open(theirs, "rb") as f:
             self.assertEqual(THEIR_LICENCE, f.read(), "their license.txt stays byte for byte")
 
@@ -100,17 +79,12 @@ class FoldersTest(InstallCase):
         os.symlink(mount, drive)
         self.addCleanup(os.remove, drive)
 
-        self.launch(cwd=mount, env=self.env_for_installer())
+        self.launch(cwd=mount, env=self.installer_env())
         self.assertEqual(LICENSE_TEXT, self.accept(), "the licence is shown")
-        box = self.window("Cardwick - Setup")
+        box = self.closes_the_write_failure("D:\\cardwick_ostra.jar")
         self.assertEqual(0, box["owner"])
         texts = [c["text"] for c in box["controls"]]
-        self.assertIn("Could not write D:\\cardwick_ostra.jar", texts)
         self.assertEqual(1, len([c for c in box["controls"] if c["class"] == "Button"]), texts)
-        self.assertIsNone(self.field("started"), "nothing is started")
-        self.keys("Cardwick - Setup", "Return")
-        self.no_window("Cardwick - Setup")
-        self.assertTrue(wait_until("the record", lambda: self.reg_values(RECORD_KEY)), "the record still follows")
         self.assertIsNone(self.field("started"), "nothing is started")
         self.assertEqual(["readme.txt"], os.listdir(disc), "nothing is written on the drive")
 

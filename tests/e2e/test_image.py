@@ -3,11 +3,14 @@ base address with its own relocation table."""
 import os
 import shutil
 import subprocess
+import sys
 import unittest
 
-from harness import (BROWSER, LAUNCHER, LICENCE_TITLE, MAIN_TITLE, RECORD_KEY, InstallCase, StandinLog, WineTest,
-                     host_to_windows, wait_until)
-from rebase import rebase
+from harness import (BROWSER, LAUNCHER, LICENCE_TITLE, MAIN_TITLE, RECORD_KEY, SOURCE, InstallCase, StandinLog,
+                     WineTest, host_to_windows, wait_until)
+
+sys.path.insert(0, os.path.join(SOURCE, "tests", "build"))
+from rebase import rebase  # noqa: E402 (the build checks' folder first)
 
 PLANTED = os.path.join(os.path.dirname(LAUNCHER), "planted")
 # Wine takes its own builtin for these whatever the overrides say otherwise, and rightly: taken from their

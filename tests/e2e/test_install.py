@@ -23,10 +23,8 @@ class InstallTest(InstallCase):
         self.assertEqual('"%s" "%s"' % (INSTALLER, arg), self.field("cmdline"))
         self.assertEqual(host_to_windows(folder).lower(), self.field("cwd").lower())
         self.check_handed_archive()
-        wait_until("the installer to end", lambda: self.field("done"), 30)
-        wait_until("the archive to go", lambda: not os.path.exists(self.archive_in(folder)), 10)
+        self.assertEqual(RECORD, self.road_ends(folder))
         self.window(MAIN_TITLE)
-        self.assertEqual(RECORD, wait_until("the record", lambda: self.reg_values(RECORD_KEY)))
         sleeps = [line for line in launcher.debug_lines() if "Sleeping for a second" in line]
         self.assertEqual(3, len(sleeps), launcher.debug_lines())
         self.assertEqual('"Sleeping for a second.....\\n"', sleeps[0])

@@ -1,5 +1,5 @@
 """Builds of the release preset under Wine (manifest and version information on), signed and unsigned, as
-tests/e2e/make_release_builds.sh makes them (ctest's release_builds) in the build tree's release/: the
+tests/build/make_release_builds.sh makes them (ctest's release_builds) in the build tree's release/: the
 current common controls, the Install road, no DLL from the exe's folder, and the dialogs at 96 and 144 dpi
 beside the windows preset's, with a screenshot of each look in build/windows/screens/<kind>/."""
 import json
@@ -62,10 +62,8 @@ class UnsignedTest(ReleaseTest):
         self.register_installer()
         self.launch(env=self.installer_env())
         self.install()
-        wait_until("the stand-in installer to end", lambda: self.field("done"), 30)
+        self.assertEqual(RECORD, self.road_ends())
         self.check_handed_archive()
-        self.assertEqual(RECORD, wait_until("the record", lambda: self.reg_values(RECORD_KEY)))
-        wait_until("the archive to go", lambda: not os.path.exists(self.archive_in(self.work)), 10)
         self.assertTrue(self.window(MAIN_TITLE)["enabled"])
 
 

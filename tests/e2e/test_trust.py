@@ -2,18 +2,12 @@
 it could not replace, nor an archive cut short by a full disk; the user is told that it could not be
 written. The licence comes from the exe itself, whatever the folder holds."""
 import os
-import subprocess
 import unittest
 
-from harness import (ARCHIVE_SIZE, IDC_LICENSE_TEXT, LICENCE_TITLE, LICENSE_TEXT, MAIN_TITLE, PREFIX, RECORD_KEY,
-                     InstallCase, host_to_windows, wait_until)
+from harness import ARCHIVE_SIZE, LICENSE_TEXT, MAIN_TITLE, PREFIX, InstallCase, host_to_windows, run_quietly
 
 OLD_LICENCE = b"An older licence text.\r\n"
 OLD_ARCHIVE = b"PK\x03\x04 an older archive of 39 bytes.."
-
-
-def run_quietly(*command):
-    return subprocess.run(list(command), capture_output=True, text=True)
 
 
 class TrustTest(InstallCase):
@@ -35,20 +29,6 @@ class TrustTest(InstallCase):
             for name in files:
                 run_quietly("chattr", "-i", os.path.join(root, name))
 
-    def accept(self):
-        """Install, then Yes; gives the licence text box's text as it was shown."""
-        text = self.control(self.install(), IDC_LICENSE_TEXT)["text"]
-        self.no_window(LICENCE_TITLE)
-        return text
-
-    def closes_the_write_failure(self, archive):
-        """The one box that says the archive could not be written; once it is closed, the record follows."""
-        box = self.window("Cardwick - Setup")
-        self.assertIn("Could not write " + host_to_windows(archive), [c["text"] for c in box["controls"]])
-        self.keys("Cardwick - Setup", "Return")
-        self.no_window("Cardwick - Setup")
-        self.assertTrue(wait_until("the record", lambda: self.reg_values(RECORD_KEY), 30))
-
     def test_files_that_cannot_be_replaced_are_left_alone_and_not_handed_over(self):
         planted = {"license.txt": OLD_LICENCE, "cardwick_ostra.jar": OLD_ARCHIVE}
         for name, content in planted.items():
@@ -61,7 +41,7 @@ class TrustTest(InstallCase):
             self.addCleanup(run_quietly, "chattr", "-i", path)
         self.launch(env=self.installer_env())
         self.assertEqual(LICENSE_TEXT, self.accept(), "the licence comes from the exe itself")
-        self.closes_the_write_failure(os.path.join(self.work, "cardwick_ostra.jar"))
+        self.closes_the_write_failure(host_to_windows(self.archive_in(self.work)))
         self.assertEqual([], self.installer.lines(), "the older archive is not handed over")
         self.assertEqual([MAIN_TITLE], [w["text"] for w in self.windows()])
         for name, content in planted.items():
@@ -82,7 +62,7 @@ class TrustTest(InstallCase):
         # (measured): only the count of bytes written tells the archive is cut.
         self.launch(cwd=small, env=self.installer_env())
         self.assertEqual(LICENSE_TEXT, self.accept(), "the licence is shown whole")
-        self.closes_the_write_failure(os.path.join(small, "cardwick_ostra.jar"))
+        self.closes_the_write_failure(host_to_windows(self.archive_in(small)))
         self.assertEqual([], self.installer.lines(), "the cut archive is not handed over")
         self.assertEqual([], os.listdir(small), "the cut archive is not left behind")
         self.assertEqual([MAIN_TITLE], [w["text"] for w in self.windows()])

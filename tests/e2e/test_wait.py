@@ -1,12 +1,11 @@
 """The wait for the phone installer under Wine: what other programs send is answered, the main menu stays
 drawn, input waits."""
 import math
-import os
 import subprocess
 import time
 import unittest
 
-from harness import MAIN_TITLE, RECORD, RECORD_KEY, TOOLS_WIN, InstallCase, wait_until
+from harness import MAIN_TITLE, RECORD, TOOLS_WIN, InstallCase, wait_until
 
 # The share of the menu's pixels that may differ from the menu as first drawn (a focus cue at most), and
 # by how much a channel may differ. The remains of the licence dialog took over a tenth of the menu.
@@ -23,9 +22,7 @@ class WaitTest(InstallCase):
         # SendMessageA has no timeout of its own: a launcher that takes no sent messages would hang it for good.
         wait_until("the broadcast to return (every top-level window answered)",
                    lambda: self.field("broadcast_returned"), 15)
-        wait_until("the installer to end", lambda: self.field("done"), 15)
-        wait_until("the archive to go", lambda: not os.path.exists(self.archive_in(self.work)), 10)
-        self.assertEqual(RECORD, wait_until("the record", lambda: self.reg_values(RECORD_KEY)))
+        self.assertEqual(RECORD, self.road_ends(timeout=15))
         self.window(MAIN_TITLE)
         # Polled at once and then once a second while the installer lived, a little longer than it ran.
         ran = (int(self.field("ended")) - int(self.field("started"))) / 1000.0
@@ -84,9 +81,7 @@ class WaitTest(InstallCase):
         self.assertIsNone(self.field("done"), "the installer still runs")
         self.assert_drawn_as(before, rect, "once a window over it has gone")
 
-        wait_until("the installer to end", lambda: self.field("done"), 30)
-        wait_until("the archive to go", lambda: not os.path.exists(self.archive_in(self.work)), 10)
-        self.assertEqual(RECORD, wait_until("the record", lambda: self.reg_values(RECORD_KEY)))
+        self.assertEqual(RECORD, self.road_ends())
         self.assert_drawn_as(before, rect, "after the wait")
 
     def test_a_key_pressed_during_the_wait_is_taken_after_it(self):

@@ -13,10 +13,7 @@ unsigned=$release/unsigned/cardwick_setup.exe
 work=$(mktemp -d "${TMPDIR:-/tmp}/cardwick-signed.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); }
-fail() { echo "FAIL $*"; failed=$((failed + 1)); }
+source "$(dirname "$0")/tally.sh"
 
 time=$(git -C "$source_dir" log -1 --format=%ct)
 osslsigncode verify -CAfile "$release/pki/ca.pem" -in "$signed" > "$work/verify.log" 2>&1
@@ -52,5 +49,4 @@ for tree in unsigned:1 signed-a:0; do
     else fail "${tree%:*}'s build says '$notice' $count times, not ${tree#*:}"; fi
 done
 
-echo "$(sha256sum < "$signed" | cut -c1-16)... signed; $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+tally "$(sha256sum < "$signed" | cut -c1-16)... signed; "

@@ -13,20 +13,17 @@ printf 'Unix line ends\n' > "$work/lf.txt"
 printf 'Bare CR\rline\r\n' > "$work/cr.txt"
 long_host=$(printf 'h%.0s' $(seq 1 80)).example
 
-passed=0
-failed=0
+source "$(dirname "$0")/tally.sh"
 check() { # name, expected message, cmake arguments...
     local name=$1 expected=$2
     shift 2
-    if cmake -S "$source_dir" -B "$work/$name" "$@" > "$work/$name.log" 2>&1; then
-        echo "FAIL $name: configure accepted it"
-        failed=$((failed + 1))
+    if cmake -S "$source_dir" --preset windows -B "$work/$name" "$@" > "$work/$name.log" 2>&1; then
+        fail "$name: configure accepted it"
     elif tr -s " \n" "  " < "$work/$name.log" | grep -q "$expected"; then
-        passed=$((passed + 1))
+        pass
     else
-        echo "FAIL $name: no message '$expected':"
+        fail "$name: no message '$expected':"
         cat "$work/$name.log"
-        failed=$((failed + 1))
     fi
 }
 check long-host "CARDWICK_WEB_HOST is too long" -DCARDWICK_WEB_HOST="$long_host"
@@ -37,5 +34,4 @@ check lf "CARDWICK_LICENSE_FILE: .* has a line end other than CR LF" -DCARDWICK_
 check cr "CARDWICK_LICENSE_FILE: .* has a line end other than CR LF" -DCARDWICK_LICENSE_FILE="$work/cr.txt"
 check no-archive "CARDWICK_ARCHIVE_FILE: .* does not exist" -DCARDWICK_LICENSE_FILE="$work/good.txt" \
       -DCARDWICK_ARCHIVE_FILE="$work/none.jar"
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+tally

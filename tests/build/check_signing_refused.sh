@@ -12,13 +12,11 @@ exe=$tree/cardwick_setup.exe
 rm -rf "$tree"
 printf 'A licence line.\r\n' > "$release/not-a-pkcs12.txt"
 
-passed=0
-failed=0
+source "$(dirname "$0")/tally.sh"
 configure() { # log, cmake arguments...
     local log=$1
     shift
-    cmake -S "$source_dir" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-          -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchain-mingw-i686.cmake" \
+    cmake -S "$source_dir" --preset windows -B "$tree" \
           -DCARDWICK_SIGN_PKCS12="$pki/codesign.p12" -DCARDWICK_SIGN_PASSWORD_FILE="$pki/password" "$@" > "$log" 2>&1
 }
 good_build() {
@@ -29,37 +27,31 @@ check() { # name, stage (configure or build), expected message, cmake arguments.
     shift 3
     local log=$release/refused-$name.log
     if ! good_build; then
-        echo "FAIL $name: the good build before it failed:"
+        fail "$name: the good build before it failed:"
         cat "$tree.good.log"
-        failed=$((failed + 1))
         return
     fi
     if configure "$log" "$@"; then
         if [ "$stage" = configure ]; then
-            echo "FAIL $name: configure accepted it"
-            failed=$((failed + 1))
+            fail "$name: configure accepted it"
             return
         fi
         if cmake --build "$tree" --target cardwick_signed >> "$log" 2>&1; then
-            echo "FAIL $name: the build accepted it"
-            failed=$((failed + 1))
+            fail "$name: the build accepted it"
             return
         fi
     elif [ "$stage" = build ]; then
-        echo "FAIL $name: configure refused it, the build was to:"
+        fail "$name: configure refused it, the build was to:"
         cat "$log"
-        failed=$((failed + 1))
         return
     fi
     if ! tr -s " \n" "  " < "$log" | grep -q "$expected"; then
-        echo "FAIL $name: no message '$expected':"
+        fail "$name: no message '$expected':"
         cat "$log"
-        failed=$((failed + 1))
     elif ls "$tree"/cardwick_setup.exe* > /dev/null 2>&1; then
-        echo "FAIL $name: refused, but left $(ls "$tree"/cardwick_setup.exe*)"
-        failed=$((failed + 1))
+        fail "$name: refused, but left $(ls "$tree"/cardwick_setup.exe*)"
     else
-        passed=$((passed + 1))
+        pass
     fi
 }
 check no-password-file configure "CARDWICK_SIGN_PASSWORD_FILE is not set" -DCARDWICK_SIGN_PASSWORD_FILE=
@@ -90,9 +82,8 @@ fi
 password=$(head -n 1 "$pki/password")
 leaks=$(grep -rlF --exclude-dir=pki --exclude=unreadable-password -e "$password" "$release")
 case $? in
-    1) passed=$((passed + 1)) ;;
-    0) echo "FAIL the password is written in: $leaks"; failed=$((failed + 1)) ;;
-    *) echo "FAIL could not search $release for the password"; failed=$((failed + 1)) ;;
+    1) pass ;;
+    0) fail "the password is written in: $leaks" ;;
+    *) fail "could not search $release for the password" ;;
 esac
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+tally

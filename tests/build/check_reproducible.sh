@@ -10,8 +10,7 @@ trap 'rm -rf "$work"' EXIT
 
 mkdir "$work/sources"
 tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$work/sources" -xf -
-cmake -S "$work/sources" -B "$work/out" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-      -DCMAKE_TOOLCHAIN_FILE="$work/sources/cmake/toolchain-mingw-i686.cmake" "$@" >/dev/null
+cmake -S "$work/sources" --preset windows -B "$work/out" "$@" >/dev/null
 cmake --build "$work/out" --target cardwick_setup >/dev/null
 if cmp "$exe" "$work/out/cardwick_setup.exe"; then
     echo "reproducible: $(sha256sum < "$exe" | cut -c1-16)... from two folders"

@@ -14,18 +14,14 @@ inputs=$work/inputs
 tree=$work/tree
 mkdir -p "$inputs"
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); }
-fail() { echo "FAIL $*"; failed=$((failed + 1)); }
+source "$(dirname "$0")/tally.sh"
 
 make_tree() { # folder, then what to do: configure (with cmake arguments) or build
     local dir=$1 what=$2 log
     shift 2
     log=$dir.$what.log
     if [ "$what" = configure ]; then
-        cmake -S "$source_dir" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-              -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchain-mingw-i686.cmake" "$@" > "$log" 2>&1
+        cmake -S "$source_dir" --preset windows -B "$dir" "$@" > "$log" 2>&1
     else
         cmake --build "$dir" --target cardwick_setup cardwick_res > "$log" 2>&1
     fi || { echo "FAILED: $what $dir"; cat "$log"; exit 1; }
@@ -89,6 +85,4 @@ compare "licence edited in place"
 archive "$inputs/archive.jar" 4000
 compare "archive edited in place"
 
-echo "$step switches; $passed passed, $failed failed"
-if [ "$failed" -eq 0 ]; then rm -rf "$work"; fi
-[ "$failed" -eq 0 ]
+tally "$step switches; " && rm -rf "$work"
