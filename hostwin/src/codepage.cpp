@@ -225,11 +225,15 @@ int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int cou
         Fail("WideCharToMultiByte: code page " + std::to_string(codePage) + " is not the ANSI one");
         return 0;
     }
-    /* As Windows has it: UTF-8 takes neither best-fit flags nor a default character, nor the question. */
+    /* As Windows documents it: UTF-8 takes no best-fit flag (ERROR_INVALID_FLAGS), and neither a default
+       character nor the question whether one was used (ERROR_INVALID_PARAMETER). */
     bool utf8 = g_codePage == CP_UTF8;
-    if (wide == nullptr || capacity < 0 || (flags & ~(DWORD)WC_NO_BEST_FIT_CHARS) != 0 ||
-        (utf8 && (flags != 0 || defaultChar != nullptr || usedDefault != nullptr))) {
+    if (wide == nullptr || capacity < 0 || (utf8 && (defaultChar != nullptr || usedDefault != nullptr))) {
         SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if ((flags & ~(DWORD)WC_NO_BEST_FIT_CHARS) != 0 || (utf8 && flags != 0)) {
+        SetLastError(ERROR_INVALID_FLAGS);
         return 0;
     }
     if (defaultChar != nullptr) {
