@@ -55,3 +55,4 @@ include(GoogleTest)
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
 add_test(NAME hostwin_leaves_no_sandbox
   COMMAND ${CMAKE_SOURCE_DIR}/tests/unit/check_no_sandbox.sh $<TARGET_FILE:unit_tests>)
+include(cmake/conformance.cmake)

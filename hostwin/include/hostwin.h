@@ -67,9 +67,9 @@ void CutWrite(int nth, DWORD stored, bool reportSuccess = false);
 
 /* The ANSI code page that CharPrevA, WideCharToMultiByte and the ANSI paths follow: 1252 (the
    default, one byte a character; best fits for the Polish letters, "?" for what else it lacks), 932 (lead
-   bytes 0x81-0x9F and 0xE0-0xFC; the second byte may be 0x5C, the backslash; its double-byte characters
-   stand for code points of hostwin's own, not Unicode's, and it holds nothing else beyond ASCII and the
-   half-width katakana) or 65001 (UTF-8, which holds every name). */
+   bytes 0x81-0x9F and 0xE0-0xFC; the second byte may be 0x5C, the backslash; its full-width katakana are
+   Unicode's, U+30BD being 0x83 0x5C, and its other double-byte characters stand for code points of
+   hostwin's own; it holds nothing else beyond ASCII and the half-width katakana) or 65001 (UTF-8, which holds every name). */
 void SetAnsiCodePage(UINT codePage);
 
 /* Resources: those of the .res that windres compiles from the launcher's resource script. */

@@ -32,11 +32,26 @@ char BestFit1252(char16_t c)
     return 0;
 }
 
-/* hostwin's code page 932 keeps its double-byte characters apart without Unicode's table: each maps to a
-   stand-in code point from U+4E00 on (a lead byte at the end of a text, with a second byte of 0). */
+/* hostwin's code page 932 keeps its double-byte characters apart without Unicode's whole table: each maps
+   to a stand-in code point from U+4E00 on (a lead byte at the end of a text, with a second byte of 0). The
+   full-width katakana alone are Unicode's, 0x8340-0x837E and 0x8380-0x8396 for U+30A1-U+30F6, so that a
+   name such as U+30BD (0x83 0x5C) means the same on Windows. */
 const char16_t kDoubleByteBase = 0x4E00;
+const char16_t kKatakanaFirst = 0x30A1, kKatakanaLast = 0x30F6;
 
-char16_t DoubleByte(unsigned char lead, unsigned char trail) { return (char16_t)(kDoubleByteBase + (lead - 0x80) * 0x100 + trail); }
+char16_t DoubleByte(unsigned char lead, unsigned char trail)
+{
+    if (lead == 0x83 && trail >= 0x40 && trail <= 0x96 && trail != 0x7F)
+        return (char16_t)(kKatakanaFirst + trail - 0x40 - (trail > 0x7F));
+    return (char16_t)(kDoubleByteBase + (lead - 0x80) * 0x100 + trail);
+}
+
+/* The second byte of a full-width katakana after its lead byte 0x83. */
+unsigned char KatakanaTrail(char16_t c)
+{
+    unsigned trail = 0x40u + (unsigned)(c - kKatakanaFirst);
+    return (unsigned char)(trail >= 0x7F ? trail + 1 : trail);
+}
 
 void PutUtf8(std::string &out, uint32_t c)
 {
@@ -67,6 +82,11 @@ bool AnsiChar(char16_t c, bool bestFit, std::string &out)
     if (g_codePage == 932) {
         if (c >= 0xFF61 && c <= 0xFF9F) {
             out += (char)(c - 0xFF61 + 0xA1);
+            return true;
+        }
+        if (c >= kKatakanaFirst && c <= kKatakanaLast) {
+            out += '\x83';
+            out += (char)KatakanaTrail(c);
             return true;
         }
         unsigned code = (unsigned)c - kDoubleByteBase + 0x8000;
@@ -205,11 +225,15 @@ int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int cou
         Fail("WideCharToMultiByte: code page " + std::to_string(codePage) + " is not the ANSI one");
         return 0;
     }
-    /* As Windows has it: UTF-8 takes neither best-fit flags nor a default character, nor the question. */
+    /* As Windows documents it: UTF-8 takes no best-fit flag (ERROR_INVALID_FLAGS), and neither a default
+       character nor the question whether one was used (ERROR_INVALID_PARAMETER). */
     bool utf8 = g_codePage == CP_UTF8;
-    if (wide == nullptr || capacity < 0 || (flags & ~(DWORD)WC_NO_BEST_FIT_CHARS) != 0 ||
-        (utf8 && (flags != 0 || defaultChar != nullptr || usedDefault != nullptr))) {
+    if (wide == nullptr || capacity < 0 || (utf8 && (defaultChar != nullptr || usedDefault != nullptr))) {
         SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if ((flags & ~(DWORD)WC_NO_BEST_FIT_CHARS) != 0 || (utf8 && flags != 0)) {
+        SetLastError(ERROR_INVALID_FLAGS);
         return 0;
     }
     if (defaultChar != nullptr) {

@@ -252,7 +252,9 @@ BOOL WINAPI DeleteFileA(LPCSTR ansiPath)
     }
     std::string path = Named(ansiPath), key = PathKey(path), host = HostOf(path);
     if (!IsFile(host)) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
+        /* A folder is no file to delete; a path through a folder that is not there names nothing. */
+        SetLastError(IsFolder(host) ? ERROR_ACCESS_DENIED
+                     : IsFolder(HostOf(Folder(path))) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
     if (g_readOnly.count(key)) {

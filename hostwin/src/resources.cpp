@@ -101,6 +101,14 @@ HostResource *Find(LPCSTR type, LPCSTR name)
     return nullptr;
 }
 
+bool HasType(LPCSTR type)
+{
+    for (auto &resource : g_resources)
+        if (Matches(resource->typeIsId, resource->typeId, resource->typeName, type))
+            return true;
+    return false;
+}
+
 std::string Text(const std::string &bytes, size_t *at)
 {
     std::string text;
@@ -216,7 +224,7 @@ HRSRC WINAPI FindResourceA(HMODULE module, LPCSTR name, LPCSTR type)
         return nullptr;
     HostResource *resource = Find(type, name);
     if (resource == nullptr)
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        SetLastError(HasType(type) ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
     return resource;
 }
 

@@ -77,7 +77,7 @@ TEST(DialogTemplates, LicenceDialogIsAsDesigned)
         {6, "button", 0x50010001, 0, 88, 224, 50, 14, "Yes"},
         {7, "button", 0x50010000, 0, 152, 224, 50, 14, "No"},
         {1007, "static", 0x50020001, 0, 7, 7, 276, 8, "Cardwick Ostra Edition Version %s"},
-        {-1, "static", 0x50020001, 0, 7, 20, 276, 8, copyright},
+        {-1, "static", 0x50020001, 0, 7, 20, 276, 8, CARDWICK_COPYRIGHT},
         {-1, "static", 0x50020001, 0, 7, 33, 276, 8, std::string("Web site: ") + CARDWICK_WEB_HOST},
         {1006, "edit", 0x50A10804, 0, 7, 48, 276, 150, ""},
         {-1, "static", 0x50020001, 0, 7, 207, 276, 8, "Do you agree with the terms of this license?"},

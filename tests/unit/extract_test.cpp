@@ -154,6 +154,62 @@ TEST_F(ExtractTest, WorkingFolderPathIsEmptyRatherThanCutShort)
     EXPECT_EQ(259u, longestFolder.size()) << "the table's own arithmetic";
 }
 
+/* Code page 932 at the buffer's edge: a folder whose ANSI form is 259 bytes (U+30BD is two of them, the
+   second 0x5C) converts whole into 260 bytes with its NUL, leaves no room for a backslash, and only a
+   backslash of its own may be dropped to make some. */
+TEST_F(ExtractTest, WorkingFolderPathAtTheEdgeOfTheBufferUnderCodePage932)
+{
+    /* Two folders deep: a host file name holds at most 255 bytes, 85 such characters in UTF-8. */
+    auto characters = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; i++)
+            text += "\x83\x5C";
+        return text;
+    };
+    const std::string first = "C:\\" + characters(64) + "\\";
+    const std::string shortFolder = "C:\\" + characters(3) + "~1\\" + characters(3) + "~1";
+    struct {
+        const char *name;
+        std::string currentDirectory;
+        const char *fileName;
+        std::string expected;
+    } cases[] = {
+        {"258 bytes: room for the backslash", first + characters(63), "", first + characters(63) + "\\"},
+        {"259 bytes, the last character's second byte 0x5C: no room", first + "a" + characters(63), "", ""},
+        {"259 bytes and a name", first + "a" + characters(63), "x", ""},
+        {"259 bytes with a backslash of its own", first + characters(63) + "\\", "", first + characters(63) + "\\"},
+        {"260 bytes: the ANSI form does not fit, the short name does", first + characters(64), "x", shortFolder + "\\x"},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        hostwin::SetAnsiCodePage(932);
+        hostwin::SetCurrentDirectory(c.currentDirectory);
+        EXPECT_EQ(c.expected, WorkingFolderPath(c.fileName)) << c.name;
+    }
+    EXPECT_EQ(259u, (first + "a" + characters(63)).size()) << "the table's own arithmetic";
+}
+
+/* Nothing of a folder read before may stand in for one that could not be read: each row first makes a
+   path, then the current directory fails to come. */
+TEST_F(ExtractTest, WorkingFolderPathAfterACurrentDirectoryThatDoesNotCome)
+{
+    struct {
+        const char *name;
+        std::function<void()> setUp;
+    } cases[] = {
+        {"GetCurrentDirectoryW fails", [] { hostwin::FailCall(Call::GetCurrentDirectory, 1, ERROR_ACCESS_DENIED); }},
+        {"it fails with a last error of 0", [] { hostwin::FailCall(Call::GetCurrentDirectory, 1, ERROR_SUCCESS); }},
+        {"it needs more than 260 characters",
+         [] { hostwin::SetCurrentDirectory("C:\\" + std::string(300, 'f'), false); }},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        ASSERT_EQ("C:\\Setup\\license.txt", WorkingFolderPath("license.txt")) << c.name;
+        c.setUp();
+        EXPECT_EQ("", WorkingFolderPath("license.txt")) << c.name;
+    }
+}
+
 TEST_F(ExtractTest, WritesEachResourceExactly)
 {
     struct {

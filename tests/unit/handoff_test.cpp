@@ -160,8 +160,7 @@ TEST_F(HandOffTest, NothingToStart)
     struct {
         const char *name;
         std::function<void()> setUp;
-        bool archiveLeft;
-        const char *left = nullptr; /* what an archive that stays holds; nullptr: not looked at */
+        bool archiveLeft; /* and then the SIS resource whole, as it was written for the installer */
     } cases[] = {
         {"no .sis association", [] { hostwin::Reset(); }, true},
         {"short path fails", [] { hostwin::FailCall(Call::GetShortPathName, 1, ERROR_ACCESS_DENIED); }, true},
@@ -179,8 +178,8 @@ TEST_F(HandOffTest, NothingToStart)
         EXPECT_TRUE(hostwin::Starts().empty()) << c.name;
         EXPECT_TRUE(hostwin::MessageBoxes().empty()) << c.name;
         EXPECT_EQ(c.archiveLeft, hostwin::FileExists(kArchive)) << c.name;
-        if (c.left) {
-            EXPECT_EQ(c.left, hostwin::FileBytes(kArchive)) << c.name << ": stays as it was";
+        if (c.archiveLeft) {
+            EXPECT_TRUE(ReadHostFile(CARDWICK_ARCHIVE_PATH) == hostwin::FileBytes(kArchive)) << c.name << ": whole";
         }
         hostwin::ReleaseFile(kArchive);
         EXPECT_EQ(0, hostwin::OpenFileHandles()) << c.name;

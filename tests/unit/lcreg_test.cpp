@@ -100,10 +100,24 @@ TEST_F(RecordTest, EachFailurePointOfTheInstallRecord)
 
 TEST_F(RecordTest, AFailedVersionLeavesAnEarlierVersionAndAFailedEditionTheVersion)
 {
-    hostwin::RegPutString(kKey, "Installed Version", "4.00");
-    hostwin::FailCall(Call::RegSetValueEx, 1, ERROR_ACCESS_DENIED);
-    EXPECT_EQ(0, WriteInstallRecord());
-    EXPECT_EQ(std::string("4.00\0", 5), Value("Installed Version")) << "the version is not attempted";
+    struct {
+        const char *name;
+        int failingWrite; /* 1: the edition, 2: the version */
+        std::string edition;
+    } cases[] = {
+        {"a failed edition: the version is not attempted", 1, std::string("Old\0", 4)},
+        {"a failed version: the edition is written, the earlier version stays", 2, std::string(CARDWICK_EDITION) + '\0'},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        hostwin::RegPutString(kKey, "Installed Edition", "Old");
+        hostwin::RegPutString(kKey, "Installed Version", "4.00");
+        hostwin::FailCall(Call::RegSetValueEx, c.failingWrite, ERROR_ACCESS_DENIED);
+        EXPECT_EQ(0, WriteInstallRecord()) << c.name;
+        EXPECT_EQ(c.edition, Value("Installed Edition")) << c.name;
+        EXPECT_EQ(std::string("4.00\0", 5), Value("Installed Version")) << c.name;
+        EXPECT_EQ(0, hostwin::OpenKeys()) << c.name;
+    }
 }
 
 TEST_F(RecordTest, UserNameFailuresAreNotTraced)

@@ -128,6 +128,49 @@ TEST_F(InstallWaitTest, WhatIsSentDuringAPauseReachesTheMainMenuWithinIt)
     }
 }
 
+/* A window's answer to what is sent may take a while: the pause in which it ends is over, by however much
+   the clock has passed its second, and the next poll comes at once, whatever the tick count's wrap. */
+DWORD g_answerTakes;
+INT_PTR CALLBACK SlowToAnswer(HWND, UINT message, WPARAM, LPARAM)
+{
+    if (message == kSettingChange)
+        Sleep(g_answerTakes);
+    return FALSE;
+}
+
+TEST_F(InstallWaitTest, AnAnswerThatRunsPastTheSecondEndsItsPause)
+{
+    struct {
+        const char *name;
+        uint64_t sentAt;
+        DWORD takes;
+        DWORD tickBase;
+        std::vector<uint64_t> queries;
+    } cases[] = {
+        {"by one tick", 990, 11, 0, {0, 1001, 2001, 3001, 3001}},
+        {"by 30 ms", 990, 40, 0, {0, 1030, 2030, 3030, 3030}},
+        {"by more than a second", 500, 1700, 0, {0, 2200, 3200, 4200, 4200}},
+        {"by 30 ms, the tick count wrapping in that time", 990, 40, 0xFFFFFFFFu - 1000, {0, 1030, 2030, 3030, 3030}},
+    };
+    for (auto &c : cases) {
+        SetUp();
+        hostwin::SetTickCountBase(c.tickBase);
+        hostwin::ScriptChild({0, {R, R, R, 0}, -1, 0});
+        g_answerTakes = c.takes;
+        hostwin::SetDialogHook([&](HWND window, int) {
+            hostwin::SendAt(c.sentAt, window, kSettingChange, 0, (LPARAM)kEnvironment);
+            InstallPackage();
+            EndDialog(window, 0);
+        });
+        DialogBoxParamA(g_hInstance, MAKEINTRESOURCEA(IDD_LICENSE), nullptr, SlowToAnswer, 0);
+        ASSERT_EQ(1u, hostwin::Starts().size()) << c.name;
+        EXPECT_EQ(c.queries, hostwin::ExitCodeQueryTimes(hostwin::Starts()[0].process)) << c.name;
+        for (const hostwin::MessageWait &wait : hostwin::MessageWaits())
+            EXPECT_LE(wait.timeout, 1000u) << c.name << ": a wait from " << wait.start;
+        EXPECT_EQ(MessageState::Delivered, hostwin::Messages()[0].state) << c.name;
+    }
+}
+
 TEST_F(InstallWaitTest, WhatNeedsPaintingDuringAPauseIsPaintedWithinIt)
 {
     struct Paint {
