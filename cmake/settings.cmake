@@ -65,10 +65,21 @@ cardwick_check_license("${CARDWICK_LICENSE_FILE}")
 if(NOT EXISTS "${CARDWICK_ARCHIVE_FILE}")
   message(FATAL_ERROR "CARDWICK_ARCHIVE_FILE: ${CARDWICK_ARCHIVE_FILE} does not exist")
 endif()
+# A 32-bit process maps the whole exe, archive included, into one stretch of its 2 GB of address space,
+# before any DLL: at 1 GiB the other half stays free for the DLLs, heaps and stacks that Windows and the
+# PC's own software put into every GUI process, wherever a version of Windows places them. A larger exe
+# may build and never start.
+set(CARDWICK_ARCHIVE_LIMIT 1073741824)
+file(SIZE "${CARDWICK_ARCHIVE_FILE}" CARDWICK_ARCHIVE_SIZE)
+if(CARDWICK_ARCHIVE_SIZE EQUAL 0)
+  message(FATAL_ERROR "CARDWICK_ARCHIVE_FILE: ${CARDWICK_ARCHIVE_FILE} is empty")
+elseif(CARDWICK_ARCHIVE_SIZE GREATER CARDWICK_ARCHIVE_LIMIT)
+  message(FATAL_ERROR "CARDWICK_ARCHIVE_FILE: ${CARDWICK_ARCHIVE_FILE} has ${CARDWICK_ARCHIVE_SIZE} bytes; "
+          "the launcher carries at most ${CARDWICK_ARCHIVE_LIMIT} (1 GiB), since a 32-bit process maps the whole exe into its 2 GB")
+endif()
 # An edit of either file configures again: the licence is checked anew, and the host tests expect its size.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CARDWICK_LICENSE_FILE}" "${CARDWICK_ARCHIVE_FILE}")
 file(SIZE "${CARDWICK_LICENSE_FILE}" CARDWICK_LICENSE_SIZE)
-file(SIZE "${CARDWICK_ARCHIVE_FILE}" CARDWICK_ARCHIVE_SIZE)
 
 configure_file(${CMAKE_SOURCE_DIR}/cmake/buildcfg.h.in ${CMAKE_BINARY_DIR}/generated/buildcfg.h @ONLY)
 

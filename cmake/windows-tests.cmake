@@ -59,7 +59,7 @@ add_test(NAME sample_archive_reproducible COMMAND ${CMAKE_SOURCE_DIR}/scripts/ma
 # Windows. Then the modules run side by side, each in its own copy of its kind's prefix
 # (build/windows/e2e/<kind>/<module>) and on its own display. The modules that walk the menu, the licence,
 # the Install road, the planted DLLs and the web pages run in both kinds.
-set(CARDWICK_E2E_MODULES main_menu licence web install wait codepage trust release image folders)
+set(CARDWICK_E2E_MODULES main_menu licence web install wait codepage trust release image folders large)
 set(CARDWICK_E2E_WIN64_MODULES main_menu licence web install wait image release)
 foreach(arch win32 win64)
   if(arch STREQUAL win32)
@@ -80,4 +80,11 @@ foreach(arch win32 win64)
   endforeach()
 endforeach()
 include(cmake/release-tests.cmake)
+
+# e2e_large runs a launcher of its own around a 64 MiB archive, written in many pieces.
+add_test(NAME large_archive_build COMMAND ${CARDWICK_CHECKS}/make_large_build.sh ${CMAKE_SOURCE_DIR}
+         ${CMAKE_BINARY_DIR}/large-archive 67108864 -DCARDWICK_WEB_HOST=${CARDWICK_WEB_HOST}
+         -DCARDWICK_LICENSE_FILE=${CARDWICK_LICENSE_FILE})
+set_tests_properties(large_archive_build PROPERTIES FIXTURES_SETUP large_archive TIMEOUT 600)
+set_property(TEST e2e_large APPEND PROPERTY FIXTURES_REQUIRED large_archive)
 include(cmake/conformance.cmake)

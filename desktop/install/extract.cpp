@@ -1,4 +1,5 @@
 #include "install/extract.h"
+#include "install/handoff.h"
 
 /* The folder's ANSI form, when it names that folder and no other: no "?" and no best-fit stand-in
    (such as a plain L for an L with a stroke, which may name another folder). Gives its length, or -1. */
@@ -44,15 +45,26 @@ void MakeWorkingFolderPath(LPCSTR fileName, LPSTR path)
     lstrcatA(path, fileName);
 }
 
-/* A full disk, or a share that stops short, may report success for fewer bytes: count them. */
-static int WriteWhole(HANDLE file, LPCVOID bytes, DWORD size)
+/* A full disk, or a share that stops short, may report success for fewer bytes: count them. A share may
+   refuse one write of many megabytes, and a slow stick takes seconds over a large archive: it goes in
+   pieces, and between them what the menu was sent and what it needs painted is taken, as in the wait. */
+static int WriteWhole(HANDLE file, LPCSTR bytes, DWORD size)
 {
-    DWORD written = 0;
-    if (!WriteFile(file, bytes, size, &written, NULL)) {
-        OutputDebugStringA(WRITE_FAILED_DEBUG_LINE);
-        return 0;
+    for (;;) {
+        DWORD piece = size < EXTRACT_PIECE_SIZE ? size : EXTRACT_PIECE_SIZE;
+        DWORD written = 0;
+        if (!WriteFile(file, bytes, piece, &written, NULL)) {
+            OutputDebugStringA(WRITE_FAILED_DEBUG_LINE);
+            return 0;
+        }
+        if (written != piece)
+            return 0;
+        size -= piece;
+        if (size == 0)
+            return 1;
+        bytes += piece;
+        PauseBetweenPolls(0);
     }
-    return written == size;
 }
 
 LPCSTR LockResourceBytes(HINSTANCE instance, LPCSTR typeName, WORD resourceId, DWORD *size, HGLOBAL *loaded)

@@ -5,6 +5,10 @@
 /* The debug line of a WriteFile that failed outright. */
 #define WRITE_FAILED_DEBUG_LINE "WriteFile() - failed\n"
 
+/* The most that one WriteFile is given: 256 KiB takes a USB 2 stick about 13 ms and a share at 2.5 MB/s
+   100 ms, so the menu is drawn again soon after it is uncovered; a 1 GiB archive is 4,096 pieces. */
+#define EXTRACT_PIECE_SIZE (256 * 1024)
+
 /* A length that a call reported for a buffer of MAX_PATH: 0 is a failure, MAX_PATH or more the size it
    would need, and then nothing was delivered. */
 int PathDelivered(DWORD length);
@@ -13,8 +17,8 @@ void MakeWorkingFolderPath(LPCSTR fileName, LPSTR path);
 /* The resource's bytes, found, loaded and locked, and their count; NULL when it cannot be had, with
    nothing to free. Otherwise the caller frees *loaded once done with the bytes. */
 LPCSTR LockResourceBytes(HINSTANCE instance, LPCSTR typeName, WORD resourceId, DWORD *size, HGLOBAL *loaded);
-/* 1 when the file now holds the whole resource, written by this call; 0 leaves no file of its own
-   behind, and a file that it could not replace stays as it was. */
+/* 1 when the file now holds the whole resource, written by this call in pieces of EXTRACT_PIECE_SIZE; 0
+   leaves no file of its own behind, and a file that it could not replace stays as it was. */
 int ExtractResourceToFile(HINSTANCE instance, LPCSTR typeName, WORD resourceId, LPCSTR path);
 
 #endif

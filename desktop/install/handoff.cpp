@@ -30,7 +30,7 @@ static int IsStillRunning(HANDLE process, DWORD exitCode)
    DDE start): a pause that took no messages would leave both sides waiting for each other. A thread
    that has not peeked for 5 s is judged hung, so every pause peeks. Only sent messages and WM_PAINT are
    handled; posted input stays queued, so no command runs nested, but the menu is drawn. */
-static void PauseBetweenPolls(DWORD milliseconds)
+void PauseBetweenPolls(DWORD milliseconds)
 {
     DWORD start = GetTickCount();
     for (;;) {
@@ -91,6 +91,8 @@ void InstallPackage(void)
     char commandLine[INSTALLER_COMMAND_CAPACITY];
 
     MakeWorkingFolderPath(PACKAGE_FILE_NAME, archivePath);
+    /* The licence dialog has just gone: draw what it covered before the write, however long that takes. */
+    PauseBetweenPolls(0);
     /* An older or cut file in the folder would be installed as this edition: hand over only our own,
        and say so, since a read-only medium or a full disk would otherwise look like success. */
     if (!ExtractResourceToFile(g_hInstance, "SIS", IDR_PACKAGE, archivePath)) {

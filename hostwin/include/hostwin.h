@@ -64,6 +64,14 @@ int OpenFileHandles();
 /* The nth WriteFile from now on (1 = the next) stores only its first `stored` bytes, as on a full disk:
    then it fails with ERROR_DISK_FULL, or with reportSuccess returns TRUE and the short count. */
 void CutWrite(int nth, DWORD stored, bool reportSuccess = false);
+/* A slow medium: every WriteFile from now on moves the virtual clock on by that much, after storing. */
+void SetWriteTime(DWORD milliseconds);
+/* Every WriteFile since Reset: when it began on the virtual clock and how many bytes it was given. */
+struct FileWrite {
+    uint64_t at;
+    DWORD count;
+};
+const std::vector<FileWrite> &Writes();
 
 /* The ANSI code page that CharPrevA, WideCharToMultiByte and the ANSI paths follow: 1252 (the
    default, one byte a character; best fits for the Polish letters, "?" for what else it lacks), 932 (lead

@@ -29,6 +29,8 @@ struct Cut {
 };
 std::vector<Cut> g_cuts;
 int g_writeCalls;
+DWORD g_writeTime;
+std::vector<FileWrite> g_writes;
 
 /* The cut that the test set for this WriteFile call, or null. */
 const Cut *CutFor(int call)
@@ -142,6 +144,8 @@ void ResetFiles()
     g_noCreate.clear();
     g_cuts.clear();
     g_writeCalls = 0;
+    g_writeTime = 0;
+    g_writes.clear();
 }
 
 void SetReadOnly(const std::string &windowsPath, bool readOnly)
@@ -177,6 +181,9 @@ void CutWrite(int nth, DWORD stored, bool reportSuccess)
 {
     g_cuts.push_back({g_writeCalls + nth, stored, reportSuccess});
 }
+
+void SetWriteTime(DWORD milliseconds) { g_writeTime = milliseconds; }
+const std::vector<FileWrite> &Writes() { return g_writes; }
 
 int OpenFileHandles()
 {
@@ -224,13 +231,16 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD writte
     if (written)
         *written = 0;
     const Cut *cut = CutFor(++g_writeCalls);
+    g_writes.push_back({Now(), count});
     if (Injected(Call::WriteFile))
         return FALSE;
     FileObject *file = Usable("WriteFile", handle, GENERIC_WRITE);
     if (file == nullptr)
         return FALSE;
     DWORD storing = cut && cut->stored < count ? cut->stored : count;
-    if (::write(file->fd, buffer, storing) != (ssize_t)storing) {
+    ssize_t stored = ::write(file->fd, buffer, storing);
+    AdvanceClock(g_writeTime);
+    if (stored != (ssize_t)storing) {
         SetLastError(ERROR_DISK_FULL);
         return FALSE;
     }

@@ -26,7 +26,9 @@ class InstallTest(InstallCase):
         self.assertEqual(RECORD, self.road_ends(folder))
         self.window(MAIN_TITLE)
         sleeps = [line for line in launcher.debug_lines() if "Sleeping for a second" in line]
-        self.assertEqual(3, len(sleeps), launcher.debug_lines())
+        # Three polls see it running; on a loaded machine Wine's start of the stand-in may take a second
+        # more. The host tests hold the exact count.
+        self.assertIn(len(sleeps), (3, 4), launcher.debug_lines())
         self.assertEqual('"Sleeping for a second.....\\n"', sleeps[0])
 
     def test_without_a_placeholder_the_short_path_is_appended(self):

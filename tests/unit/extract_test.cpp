@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "install/extract.h"
+#include "install/handoff.h"
 #include "buildcfg.h"
 
 namespace {
@@ -294,6 +295,115 @@ TEST_F(ExtractTest, FailuresGiveZeroLeaveNoFileOfTheirOwnAndSaySoOnlyForAFailedW
         }
         EXPECT_EQ(0, hostwin::OpenFileHandles()) << c.name;
     }
+}
+
+const DWORD kPiece = EXTRACT_PIECE_SIZE;
+
+/* Bytes that differ from piece to piece and within each, so a piece written twice, skipped or out of
+   place shows. */
+std::string ArchiveOf(size_t size)
+{
+    std::string bytes(size, '\0');
+    uint32_t x = 2463534242u;
+    for (char &b : bytes) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        b = (char)x;
+    }
+    return bytes;
+}
+
+std::vector<DWORD> WriteCounts()
+{
+    std::vector<DWORD> counts;
+    for (const hostwin::FileWrite &write : hostwin::Writes())
+        counts.push_back(write.count);
+    return counts;
+}
+
+TEST_F(ExtractTest, TheArchiveGoesInPiecesOfAFixedSize)
+{
+    struct {
+        const char *name;
+        size_t size;
+        std::vector<DWORD> pieces;
+    } cases[] = {
+        {"several pieces and a part", 3 * (size_t)kPiece + 17, {kPiece, kPiece, kPiece, 17}},
+        {"exactly one piece", kPiece, {kPiece}},
+        {"a piece and one byte", kPiece + 1, {kPiece, 1}},
+        {"one byte short of a piece", kPiece - 1, {kPiece - 1}},
+        {"exactly two pieces", 2 * (size_t)kPiece, {kPiece, kPiece}},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        const std::string archive = ArchiveOf(c.size);
+        hostwin::OverrideResource("SIS", IDR_PACKAGE, archive);
+        EXPECT_EQ(1, ExtractResourceToFile(g_hInstance, "SIS", IDR_PACKAGE, "C:\\Setup\\out.jar")) << c.name;
+        EXPECT_EQ(c.pieces, WriteCounts()) << c.name;
+        std::string written = hostwin::FileBytes("C:\\Setup\\out.jar");
+        EXPECT_EQ(c.size, written.size()) << c.name;
+        EXPECT_TRUE(written == archive) << c.name << ": not the resource byte for byte";
+        EXPECT_EQ(0, hostwin::OpenFileHandles()) << c.name;
+        EXPECT_TRUE(hostwin::DebugOutput().empty()) << c.name;
+    }
+    EXPECT_LE(kPiece, 1024u * 1024) << "a share may refuse one large write";
+}
+
+/* The first piece that is not stored whole ends the write: the cut archive goes, the user is told, and
+   nothing is started on it. */
+class ArchivePieceTest : public InstallerTest {};
+
+TEST_F(ArchivePieceTest, APieceCutShortOrFailingEndsTheWrite)
+{
+    const size_t size = 3 * (size_t)kPiece + 100; /* four pieces, the last one short */
+    enum How { Fails, CutAndFails, CutAndReportsSuccess };
+    struct {
+        const char *name;
+        int nth;
+        How how;
+        DWORD stored;
+    } cases[] = {
+        {"the first piece fails", 1, Fails, 0},
+        {"a middle piece fails", 2, Fails, 0},
+        {"the last piece fails", 4, Fails, 0},
+        {"the first piece is cut, and fails", 1, CutAndFails, kPiece / 2},
+        {"a middle piece is cut, and fails", 3, CutAndFails, 1},
+        {"the last piece is cut, and fails", 4, CutAndFails, 99},
+        {"the first piece stores nothing, and reports success", 1, CutAndReportsSuccess, 0},
+        {"a middle piece is one byte short, and reports success", 2, CutAndReportsSuccess, kPiece - 1},
+        {"the last piece is one byte short, and reports success", 4, CutAndReportsSuccess, 99},
+    };
+    const std::string archive = ArchiveOf(size);
+    for (auto &c : cases) {
+        SetUp();
+        hostwin::OverrideResource("SIS", IDR_PACKAGE, archive);
+        if (c.how == Fails)
+            hostwin::FailCall(Call::WriteFile, c.nth, ERROR_DISK_FULL);
+        else
+            hostwin::CutWrite(c.nth, c.stored, c.how == CutAndReportsSuccess);
+        InstallPackage();
+        EXPECT_EQ((size_t)c.nth, hostwin::Writes().size()) << c.name << ": no piece after it";
+        EXPECT_FALSE(hostwin::FileExists("C:\\Setup\\cardwick_ostra.jar")) << c.name << ": the cut archive goes";
+        ASSERT_EQ(1u, hostwin::MessageBoxes().size()) << c.name;
+        EXPECT_EQ("Could not write C:\\Setup\\cardwick_ostra.jar", hostwin::MessageBoxes()[0].text) << c.name;
+        EXPECT_TRUE(hostwin::Starts().empty()) << c.name;
+        EXPECT_EQ(c.how == CutAndReportsSuccess ? 0u : 1u, hostwin::DebugOutput().size()) << c.name;
+        EXPECT_EQ(0, hostwin::OpenFileHandles()) << c.name;
+    }
+}
+
+TEST_F(ArchivePieceTest, AnArchiveOfSeveralPiecesIsHandedOverWhole)
+{
+    const std::string archive = ArchiveOf(2 * (size_t)kPiece + 1);
+    hostwin::OverrideResource("SIS", IDR_PACKAGE, archive);
+    std::string handed;
+    hostwin::SetStartHook([&] { handed = hostwin::FileBytes("C:\\Setup\\cardwick_ostra.jar"); });
+    InstallPackage();
+    ASSERT_EQ(1u, hostwin::Starts().size());
+    EXPECT_EQ(archive.size(), handed.size());
+    EXPECT_TRUE(handed == archive) << "the installer got the resource byte for byte";
+    EXPECT_EQ((std::vector<DWORD>{kPiece, kPiece, 1}), WriteCounts());
+    EXPECT_FALSE(hostwin::FileExists("C:\\Setup\\cardwick_ostra.jar")) << "gone after the wait";
+    EXPECT_TRUE(hostwin::MessageBoxes().empty());
 }
 
 TEST_F(ExtractTest, TheExeHoldsExactlyItsResources)

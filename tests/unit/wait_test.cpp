@@ -6,6 +6,7 @@
 
 #include "common/lcreg/lcreg.h"
 #include "install/handoff.h"
+#include "install/extract.h"
 
 namespace hostwin {
 std::ostream &operator<<(std::ostream &out, MessageState state)
@@ -370,6 +371,83 @@ TEST_F(InstallWaitTest, PostedInputWaitsUntilInstallHasReturned)
         EXPECT_EQ((DWORD)WAIT_TIMEOUT, wait.result) << "wait from " << wait.start;
     EXPECT_EQ(2, hostwin::DialogCount(IDD_LICENSE)) << "the queued Install came after the first had returned";
     EXPECT_EQ(2u, hostwin::Starts().size()) << "then the queued Documentation";
+}
+
+/* The archive on a slow medium: every write takes 10 ms, so its pieces begin at 0, 10, 20, ... and between
+   two of them the menu is painted and answered, as in a pause. */
+TEST_F(InstallWaitTest, DuringALongWriteTheMenuIsPaintedAndAnswered)
+{
+    const DWORD kWriteTime = 10;
+    const size_t kPieces = 20;
+    struct {
+        const char *name;
+        size_t size; /* 0: the build's archive, one piece */
+        std::vector<uint64_t> invalidAt;
+        std::vector<uint64_t> sentAt;
+        std::vector<uint64_t> paintedAt, deliveredAt;
+    } cases[] = {
+        /* What the licence dialog covered is drawn before the first piece, however many there are. */
+        {"the licence dialog's remains, one piece", 0, {0}, {}, {0}, {}},
+        {"the licence dialog's remains, many pieces", kPieces * EXTRACT_PIECE_SIZE, {0}, {}, {0}, {}},
+        {"uncovered during a piece", kPieces * EXTRACT_PIECE_SIZE, {155}, {}, {160}, {}},
+        {"sent during a piece", kPieces * EXTRACT_PIECE_SIZE, {}, {155}, {}, {160}},
+        {"two paints and a message in one piece", kPieces * EXTRACT_PIECE_SIZE, {161, 169},
+         {165}, {170, 170}, {170}},
+        {"one in each of three pieces", kPieces * EXTRACT_PIECE_SIZE - 1, {35, 125}, {181},
+         {40, 130}, {190}},
+        {"during the last piece: taken as the wait begins", kPieces * EXTRACT_PIECE_SIZE, {191}, {195},
+         {200}, {200}},
+    };
+    for (auto &c : cases) {
+        SetUp();
+        RunInstall(
+            [&](HWND mainMenu) {
+                if (c.size)
+                    hostwin::OverrideResource("SIS", IDR_PACKAGE, std::string(c.size, 'j'));
+                hostwin::SetWriteTime(kWriteTime);
+                for (uint64_t at : c.invalidAt)
+                    hostwin::InvalidateAt(at, mainMenu);
+                for (uint64_t at : c.sentAt)
+                    hostwin::SendAt(at, mainMenu, kSettingChange, 0, (LPARAM)kEnvironment);
+                hostwin::PostAt(15, mainMenu, WM_COMMAND, MAKEWPARAM(IDC_SUPPORT, 0), 0);
+                hostwin::PostAt(150, mainMenu, 0x0100 /* WM_KEYDOWN */, 0x0D);
+            },
+            [&](HWND) {
+                for (const QueuedMessage &m : hostwin::Messages()) {
+                    if (!m.sent) {
+                        EXPECT_EQ(MessageState::Pending, m.state) << c.name << ": input posted at " << m.at << " waits";
+                    }
+                }
+            },
+            1);
+        const std::vector<hostwin::FileWrite> &writes = hostwin::Writes();
+        size_t pieces = c.size ? kPieces : 1;
+        ASSERT_EQ(pieces, writes.size()) << c.name;
+        EXPECT_EQ(0u, writes[0].at) << c.name;
+        uint64_t written = kWriteTime * pieces;
+        ASSERT_EQ(1u, hostwin::Starts().size()) << c.name;
+        EXPECT_EQ(written, hostwin::ExitCodeQueryTimes(hostwin::Starts()[0].process)[0]) << c.name;
+        std::vector<uint64_t> painted, delivered;
+        for (const hostwin::PaintRequest &paint : hostwin::PaintRequests()) {
+            EXPECT_TRUE(paint.validated) << c.name << ": invalid from " << paint.at;
+            painted.insert(painted.end(), paint.dispatchedAt.begin(), paint.dispatchedAt.end());
+        }
+        for (const QueuedMessage &m : hostwin::Messages())
+            if (m.sent)
+                delivered.push_back(m.deliveredAt);
+        EXPECT_EQ(c.paintedAt, painted) << c.name;
+        EXPECT_EQ(c.deliveredAt, delivered) << c.name;
+        /* Between every two pieces the queue is looked at, and only for paint: the input stays. */
+        for (size_t i = 1; i < writes.size(); i++) {
+            bool peeked = false;
+            for (const hostwin::MessagePeek &peek : hostwin::MessagePeeks())
+                peeked |= peek.at == writes[i].at && peek.first == WM_PAINT && peek.last == WM_PAINT;
+            EXPECT_TRUE(peeked) << c.name << ": no look at the queue before the piece at " << writes[i].at;
+        }
+        for (const hostwin::MessageWait &wait : hostwin::MessageWaits())
+            EXPECT_LE(written, wait.start) << c.name << ": no wait during the write";
+        EXPECT_EQ(1, hostwin::DialogCount(IDD_LICENSE)) << c.name;
+    }
 }
 
 TEST_F(InstallWaitTest, AWaitThatFailsStillPausesForTheRestOfTheSecond)
