@@ -20,6 +20,7 @@ int BuildCommandLine(LPSTR commandLine, int capacity, LPCSTR openCommand, LPCSTR
 
 int StartProcess(LPSTR commandLine, PROCESS_INFORMATION *child)
 {
+    /* Never written by the call: all zero but its size, like a fresh one, and cheaper in the exe. */
     static STARTUPINFOA startup;
     startup.cb = sizeof startup;
     return CreateProcessA(NULL, commandLine, NULL, NULL, FALSE, 0, NULL, NULL, &startup, child);
@@ -47,7 +48,8 @@ LPSTR SkipProgramName(LPSTR commandLine, LPSTR *nameEnd)
 typedef BOOL(WINAPI *ShellExecuteExFunction)(LPSHELLEXECUTEINFOA);
 
 /* SHELL32 is loaded by name only here, after the start-up has kept the search to the system folder; most
-   runs never need it. Gives 0 or the reason, read before the free can change it. */
+   runs never need it. Gives 0 or the reason, read before the free can change it. Not inlined: its two
+   ways out, copied into the caller, cost the exe's code block more than a call. */
 __attribute__((noinline)) static DWORD ShellExecuteThroughShell32(LPSHELLEXECUTEINFOA shell)
 {
     HMODULE library = LoadLibraryA("SHELL32");
@@ -59,6 +61,7 @@ __attribute__((noinline)) static DWORD ShellExecuteThroughShell32(LPSHELLEXECUTE
     return error;
 }
 
+/* Not inlined into the hand-off either, for the same reason. */
 __attribute__((noinline)) DWORD StartThroughShell(LPSTR commandLine, LPCSTR folder, PROCESS_INFORMATION *child)
 {
     SHELLEXECUTEINFOA shell = {};
