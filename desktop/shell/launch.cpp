@@ -10,36 +10,20 @@ static int HasBlank(LPCSTR text)
     return 0;
 }
 
-/* A path with a blank (a volume without short names) would reach the program split in pieces: quote it. */
-static int AppendArgument(LPSTR commandLine, int capacity, LPCSTR argument)
-{
-    int quoted = HasBlank(argument);
-    int needed = lstrlenA(commandLine) + 1 + lstrlenA(argument) + (quoted ? 2 : 0);
-    if (needed >= capacity) {
-        commandLine[0] = '\0';
-        return 0;
-    }
-    lstrcatA(commandLine, quoted ? " \"" : " ");
-    lstrcatA(commandLine, argument);
-    if (quoted)
-        lstrcatA(commandLine, "\"");
-    return 1;
-}
-
 int BuildCommandLine(LPSTR commandLine, int capacity, LPCSTR openCommand, LPCSTR argument)
 {
     int fitted;
-    int substituted = ExpandCommandTemplate(commandLine, capacity, openCommand, &argument, 1, &fitted);
-    if (!fitted)
-        return 0;
-    return substituted ? 1 : AppendArgument(commandLine, capacity, argument);
+    /* A path with a blank (a volume without short names) would reach the program split in pieces: quote it. */
+    ExpandAppending(commandLine, capacity, openCommand, HasBlank(argument) ? " \"%1\"" : " %1", &argument, 1, &fitted);
+    return fitted;
 }
 
 int StartProcess(LPSTR commandLine, PROCESS_INFORMATION *child)
 {
-    STARTUPINFOA startup = {};
+    /* Never written by the call: all zero but its size, like a fresh one, and cheaper in the exe. */
+    static STARTUPINFOA startup;
     startup.cb = sizeof startup;
-    return CreateProcessA(NULL, commandLine, NULL, NULL, FALSE, 0, NULL, NULL, &startup, child) != 0;
+    return CreateProcessA(NULL, commandLine, NULL, NULL, FALSE, 0, NULL, NULL, &startup, child);
 }
 
 LPSTR SkipProgramName(LPSTR commandLine, LPSTR *nameEnd)
@@ -64,8 +48,9 @@ LPSTR SkipProgramName(LPSTR commandLine, LPSTR *nameEnd)
 typedef BOOL(WINAPI *ShellExecuteExFunction)(LPSHELLEXECUTEINFOA);
 
 /* SHELL32 is loaded by name only here, after the start-up has kept the search to the system folder; most
-   runs never need it. Gives 0 or the reason, read before the free can change it. */
-static DWORD ShellExecuteThroughShell32(LPSHELLEXECUTEINFOA shell)
+   runs never need it. Gives 0 or the reason, read before the free can change it. Not inlined: its two
+   ways out, copied into the caller, cost the exe's code block more than a call. */
+__attribute__((noinline)) static DWORD ShellExecuteThroughShell32(LPSHELLEXECUTEINFOA shell)
 {
     HMODULE library = LoadLibraryA("SHELL32");
     if (library == NULL)
@@ -76,7 +61,8 @@ static DWORD ShellExecuteThroughShell32(LPSHELLEXECUTEINFOA shell)
     return error;
 }
 
-DWORD StartThroughShell(LPSTR commandLine, LPCSTR folder, PROCESS_INFORMATION *child)
+/* Not inlined into the hand-off either, for the same reason. */
+__attribute__((noinline)) DWORD StartThroughShell(LPSTR commandLine, LPCSTR folder, PROCESS_INFORMATION *child)
 {
     SHELLEXECUTEINFOA shell = {};
     LPSTR nameEnd;
@@ -94,5 +80,7 @@ DWORD StartThroughShell(LPSTR commandLine, LPCSTR folder, PROCESS_INFORMATION *c
     child->hProcess = shell.hProcess;
     child->hThread = NULL;
     /* Started, but nothing to wait for (handed to a running instance, say): as good as not started. */
-    return error == 0 && shell.hProcess == NULL ? ERROR_INVALID_HANDLE : error;
+    if (error == 0 && shell.hProcess == NULL)
+        error = ERROR_INVALID_HANDLE;
+    return error;
 }

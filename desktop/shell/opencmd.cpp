@@ -2,6 +2,7 @@
 
 #define CLASS_KEY_CAPACITY 128
 #define OPEN_COMMAND_SUFFIX "\\shell\\open\\command"
+#define CHOICE_SUFFIX "\\UserChoice"
 
 /* Callers read the buffer as a C string: accept only string types, and terminate one stored without its NUL. */
 static int EndAsString(LPSTR buffer, DWORD capacity, DWORD size, DWORD type)
@@ -42,27 +43,49 @@ static int ExpandStoredCommand(LPSTR command, DWORD capacity)
     return 1;
 }
 
-static int ReadOpenCommand(LPCSTR extension, LPSTR command, DWORD capacity)
+/* The class that the value names (an association's default value, a choice's "ProgId"), and the open
+   command that class has under HKEY_CLASSES_ROOT. Without one, the command is left empty. */
+static int ReadClassCommand(HKEY root, LPCSTR key, LPCSTR valueName, LPSTR command, DWORD capacity)
 {
     char keyPath[CLASS_KEY_CAPACITY];
     DWORD type;
-    if (!ReadRegistryString(HKEY_CLASSES_ROOT, extension, NULL, keyPath, CLASS_KEY_CAPACITY, &type))
+    /* Read with room left for the suffix: a class name of more than 108 characters does not fit. */
+    int found = ReadRegistryString(root, key, valueName, keyPath, CLASS_KEY_CAPACITY + 1 - sizeof OPEN_COMMAND_SUFFIX, &type);
+    if (found) {
+        lstrcatA(keyPath, OPEN_COMMAND_SUFFIX);
+        found = ReadRegistryString(HKEY_CLASSES_ROOT, keyPath, NULL, command, capacity, &type) &&
+                (type != REG_EXPAND_SZ || ExpandStoredCommand(command, capacity));
+    }
+    if (!found)
+        command[0] = '\0';
+    return found;
+}
+
+int FindChosenCommand(LPCSTR choices, LPCSTR name, char end, LPSTR command, DWORD capacity)
+{
+    if (capacity == 0)
         return 0;
-    if (lstrlenA(keyPath) + lstrlenA(OPEN_COMMAND_SUFFIX) >= CLASS_KEY_CAPACITY)
-        return 0;
-    lstrcatA(keyPath, OPEN_COMMAND_SUFFIX);
-    if (!ReadRegistryString(HKEY_CLASSES_ROOT, keyPath, NULL, command, capacity, &type))
-        return 0;
-    return type == REG_EXPAND_SZ ? ExpandStoredCommand(command, capacity) : 1;
+    /* wsprintfA writes at most 1,024 bytes, the NUL included: the suffix always fits behind them. What it
+       cuts is longer than any key name and opens nothing. */
+    char key[1024 + sizeof CHOICE_SUFFIX];
+    wsprintfA(key, "Software\\Microsoft\\Windows\\%s%s", choices, name);
+    LPSTR at = key;
+    while (*at != end) {
+        if (*at == '\0')
+            return 0; /* an address with no ":" has no scheme */
+        at++;
+    }
+    lstrcpyA(at, CHOICE_SUFFIX);
+    /* An empty command is a verb that only a DelegateExecute handler carries out: no program to start. */
+    return ReadClassCommand(HKEY_CURRENT_USER, key, "ProgId", command, capacity) && command[0] != '\0';
 }
 
 int FindOpenCommand(LPCSTR extension, LPSTR command, DWORD capacity)
 {
     if (capacity == 0)
         return 0;
-    command[0] = '\0';
-    if (ReadOpenCommand(extension, command, capacity))
-        return 1;
-    command[0] = '\0';
-    return 0;
+    /* HKEY_CLASSES_ROOT keeps what set-ups registered; Windows 8 and later open a file with the user's
+       choice when there is one. */
+    return FindChosenCommand(FILE_CHOICES, extension, '\0', command, capacity) ||
+           ReadClassCommand(HKEY_CLASSES_ROOT, extension, NULL, command, capacity);
 }

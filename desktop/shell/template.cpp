@@ -46,26 +46,39 @@ static int ExpandPercent(OUTPUT_TEXT *out, char next, const LPCSTR *arguments, i
     return 1;
 }
 
-int ExpandCommandTemplate(LPSTR output, int capacity, LPCSTR commandTemplate,
-                          const LPCSTR *arguments, int argumentCount, int *fitted)
+static int ExpandInto(OUTPUT_TEXT *out, LPCSTR scan, const LPCSTR *arguments, int argumentCount)
 {
-    OUTPUT_TEXT out = { output, capacity, 0 };
     int substituted = 0;
-    *fitted = 0;
-    if (capacity < 1)
-        return 0;
-    LPCSTR scan = commandTemplate;
     while (*scan != '\0') {
         if (*scan != '%') {
-            PutChar(&out, *scan++);
+            PutChar(out, *scan++);
         } else if (scan[1] == '\0') {
             scan++;
         } else {
-            substituted |= ExpandPercent(&out, scan[1], arguments, argumentCount);
+            substituted |= ExpandPercent(out, scan[1], arguments, argumentCount);
             scan += 2;
         }
     }
+    return substituted;
+}
+
+int ExpandAppending(LPSTR output, int capacity, LPCSTR commandTemplate, LPCSTR appended,
+                    const LPCSTR *arguments, int argumentCount, int *fitted)
+{
+    OUTPUT_TEXT out = { output, capacity, 0 };
+    *fitted = 0;
+    if (capacity < 1)
+        return 0;
+    int substituted = ExpandInto(&out, commandTemplate, arguments, argumentCount);
+    if (!substituted && appended != NULL)
+        ExpandInto(&out, appended, arguments, argumentCount);
     *fitted = out.length < capacity;
     output[*fitted ? out.length : 0] = '\0';
     return substituted;
+}
+
+int ExpandCommandTemplate(LPSTR output, int capacity, LPCSTR commandTemplate,
+                          const LPCSTR *arguments, int argumentCount, int *fitted)
+{
+    return ExpandAppending(output, capacity, commandTemplate, NULL, arguments, argumentCount, fitted);
 }

@@ -6,5 +6,8 @@
    did not fit in capacity; the output is then the empty string, never a command cut short. */
 int ExpandCommandTemplate(LPSTR output, int capacity, LPCSTR commandTemplate,
                           const LPCSTR *arguments, int argumentCount, int *fitted);
+/* The same, and when nothing was substituted, appended expanded after it with the same arguments. */
+int ExpandAppending(LPSTR output, int capacity, LPCSTR commandTemplate, LPCSTR appended,
+                    const LPCSTR *arguments, int argumentCount, int *fitted);
 
 #endif

@@ -6,7 +6,9 @@ void OpenWebPage(LPCSTR address)
 {
     char openCommand[MAX_PATH];
     char commandLine[BROWSER_COMMAND_CAPACITY];
-    if (!FindOpenCommand(".html", openCommand, MAX_PATH))
+    /* The default browser is the user's choice for the address's scheme; the ".html" road is older. */
+    if (!FindChosenCommand(URL_CHOICES, address, ':', openCommand, MAX_PATH) &&
+        !FindOpenCommand(".html", openCommand, MAX_PATH))
         return;
     if (!BuildCommandLine(commandLine, BROWSER_COMMAND_CAPACITY, openCommand, address))
         return;

@@ -57,11 +57,18 @@ TOOLS_WIN = "C:\\cardwick-tools"
 INSTALLER = TOOLS_WIN + "\\standin_installer.exe"
 BROWSER = TOOLS_WIN + "\\standin_browser.exe"
 ARCHIVE_NAME = "cardwick_ostra.jar"
+CHOSEN_WIN = TOOLS_WIN + "\\chosen"  # where a test puts the program it makes the user's choice
 
 # Control ids of the two dialogs (IDYES and IDNO are Windows' own).
 IDC_INSTALL, IDC_DOCUMENTATION, IDC_SUPPORT, IDC_EXIT = 1000, 1001, 1002, 1003
 IDC_LICENSE_TEXT, IDC_VERSION_LABEL, IDC_INSTALL_HINT = 1006, 1007, 1009
 IDYES, IDNO = 6, 7
+
+
+def choice_key(name):
+    """Where Windows 8 and later keep the user's choice for an extension (".sis") or a scheme ("http")."""
+    kind = "CurrentVersion\\Explorer\\FileExts" if name.startswith(".") else "Shell\\Associations\\UrlAssociations"
+    return "HKCU\\Software\\Microsoft\\Windows\\%s\\%s\\UserChoice" % (kind, name)
 
 
 def read_settings(build=BUILD):
@@ -132,7 +139,14 @@ def boot():
                 stop_server(prefix)
         shutil.rmtree(os.path.join(E2E, stale), ignore_errors=True)
     os.makedirs(KIND)
-    driver.boot(base_env(prefix=BOOTED))
+    env = base_env(prefix=BOOTED)
+    driver.boot(env)
+    env.pop("DISPLAY", None)
+    # Wine's set-up makes winebrowser the user's http choice, which the launcher follows before ".html":
+    # the tests register their own browsers, and make one the choice where that is what they are about.
+    subprocess.run(["wine", "reg", "delete", choice_key("http"), "/f"], env=env,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(["wineserver", "-w"], env=env, check=True)
     tools = windows_to_host(TOOLS_WIN, BOOTED)
     os.makedirs(tools, exist_ok=True)
     for name in ("probe.exe", "standin_installer.exe", "standin_browser.exe"):
@@ -281,6 +295,24 @@ class WineTest(unittest.TestCase):
 
     def associate(self, extension, program_class, command, kind="REG_SZ", view=None):
         driver.associate(self.env(), extension, program_class, command, kind, view)
+
+    def choose(self, name, program_class, command=None):
+        """Makes program_class the user's choice for an extension or a scheme, with the Hash value Windows
+        writes beside it, and gives the class an open command when one is given; undone after the test."""
+        key = choice_key(name)
+        self.addCleanup(self.reg_delete, key)
+        self.reg_add(key, "ProgId", program_class)
+        self.reg_add(key, "Hash", "x2GUhTGYVJY=")
+        if command is not None:
+            self.reg_add("HKCR\\%s\\shell\\open\\command" % program_class, None, command)
+
+    def chosen_copy(self, program):
+        """A copy of one of our tools (C:\\cardwick-tools\\NAME.exe) in another folder, for a second program
+        of its kind; gives its Windows path."""
+        copy = CHOSEN_WIN + "\\" + program.rsplit("\\", 1)[1]
+        os.makedirs(windows_to_host(CHOSEN_WIN), exist_ok=True)
+        shutil.copy(windows_to_host(program), windows_to_host(copy))
+        return copy
 
     # Windows on the display
 

@@ -63,6 +63,25 @@ class InstallTest(InstallCase):
         self.check_handed_archive()
         self.assertEqual(RECORD, wait_until("the record", lambda: self.reg_values(RECORD_KEY, view)))
 
+    def test_the_users_choice_for_sis_gets_the_archive(self):
+        # "Always use this app" for ".sis" files: that program, not the one under HKCR\.sis, gets the archive.
+        self.register_installer()
+        chosen = self.chosen_copy(INSTALLER)
+        self.choose(".sis", "CardwickChosen.sis", '"%s" /install "%%1"' % chosen)
+        launcher = self.launch(env=self.installer_env(ms=1500))
+        self.install()
+        wait_until("the chosen installer to start", lambda: self.field("copied"), 30)
+        arg = self.field("arg")
+        self.assertEqual('"%s" /install "%s"' % (chosen, arg), self.field("cmdline"))
+        self.assertTrue(arg.upper().endswith(".JAR") and " " not in arg, arg)
+        self.check_handed_archive()
+        wait_until("the installer to end", lambda: self.field("done"), 30)
+        wait_until("the archive to go", lambda: not os.path.exists(self.archive_in(self.work)), 10)
+        self.assertEqual(RECORD, wait_until("the record", lambda: self.reg_values(RECORD_KEY)))
+        self.assertTrue([line for line in launcher.debug_lines() if "Sleeping for a second" in line],
+                        "the launcher waited for it")
+        self.assertEqual(1, len(self.installer.values("cmdline")), "one installer started")
+
     def test_two_installs_hand_off_twice_and_no_hands_off_nothing(self):
         self.register_installer()
         launcher = self.launch(env=self.installer_env())

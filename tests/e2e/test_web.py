@@ -41,17 +41,49 @@ class WebPageTest(WineTest):
         lines = self.run_pages()
         self.assertEqual(['"%s" -new %s' % (BROWSER, DOC_URL), '"%s" -new %s' % (BROWSER, SUPPORT_URL)], lines)
 
+    def test_the_users_http_choice_opens_both_pages(self):
+        # Browsers no longer change ".html" on Windows 8 and later; the default is the user's http choice.
+        self.associate(".html", "cardwick.browser", '"%s" "%%1"' % BROWSER)
+        chosen = self.chosen_copy(BROWSER)
+        self.choose("http", "CardwickChosenHTML", '"%s" --single-argument %%1' % chosen)
+        lines = self.run_pages()
+        self.assertEqual(['"%s" --single-argument %s' % (chosen, DOC_URL),
+                          '"%s" --single-argument %s' % (chosen, SUPPORT_URL)], lines)
+        self.assertEqual([DOC_URL, SUPPORT_URL], self.browser.values("arg"), "one argument each")
+
+    def test_an_http_choice_without_a_command_leaves_the_html_association(self):
+        self.associate(".html", "cardwick.browser", '"%s" "%%1"' % BROWSER)
+        self.choose("http", "CardwickGoneHTML")
+        lines = self.run_pages()
+        self.assertEqual(['"%s" "%s"' % (BROWSER, DOC_URL), '"%s" "%s"' % (BROWSER, SUPPORT_URL)], lines)
+
+    def host_browser(self):
+        """A host "browser" that winebrowser hands pages to, logging them; set as Wine's only browser."""
+        host_browser = os.path.join(SCRATCH, "host-browser.sh")
+        with open(host_browser, "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\n' % self.browser.path)
+        os.chmod(host_browser, os.stat(host_browser).st_mode | stat.S_IEXEC)
+        self.reg_add("HKCU\\Software\\Wine\\WineBrowser", "Browsers", host_browser)
+
+    def test_wines_own_http_choice_starts_its_browser_with_the_address(self):
+        # A fresh prefix makes Wine's own "http" class the user's http choice: the page goes to winebrowser,
+        # not to the stand-in registered for ".html".
+        self.assertIn("winebrowser", self.reg_values("HKCR\\http\\shell\\open\\command")["(Default)"][1].lower())
+        self.associate(".html", "cardwick.browser", '"%s" "%%1"' % BROWSER)
+        self.choose("http", "http")
+        self.host_browser()
+        self.launch()
+        self.keys(MAIN_TITLE, "Tab", "Return")
+
+        self.assertEqual([DOC_URL], wait_until("winebrowser to pass on the page", self.browser.lines, 30))
+
     def test_wines_own_html_class_starts_its_browser_with_the_address(self):
         # A fresh prefix with mshtml turned off has Wine's htmlfile class but no ".html" pointing at it:
         # link them as Wine's own set-up does, and let winebrowser hand the page to a host "browser".
         command = self.reg_values("HKCR\\htmlfile\\shell\\open\\command")
         self.assertIn("winebrowser", command["(Default)"][1].lower())
         self.reg_add("HKCR\\.html", None, "htmlfile")
-        host_browser = os.path.join(SCRATCH, "host-browser.sh")
-        with open(host_browser, "w") as f:
-            f.write('#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\n' % self.browser.path)
-        os.chmod(host_browser, os.stat(host_browser).st_mode | stat.S_IEXEC)
-        self.reg_add("HKCU\\Software\\Wine\\WineBrowser", "Browsers", host_browser)
+        self.host_browser()
         self.launch()
         self.keys(MAIN_TITLE, "Tab", "Return")
 

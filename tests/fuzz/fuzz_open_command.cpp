@@ -1,10 +1,14 @@
 /* FindOpenCommand for ".sis" and ".html" over any registry contents (values of any type and any bytes,
    with or without a NUL, keys missing, a command under the extension's own key), one injected failure,
    into heap buffers of any capacity; then OpenWebPage over the same registry with any address.
+   The user's choices come first: for each extension, and for the address's scheme (what comes before
+   its first ':'; without one, the choice sits under the whole address and must not be read).
    Input, for each extension: a shape byte (1: the extension names a class, 2: the class has an open
    command, 4: the command sits under the extension's own key instead), the class value's type and
    bytes, the command value's type and bytes, the capacity; then one environment variable (name, value),
-   the address (to a NUL) and the failure (3 bytes). */
+   the address (to a NUL) and the failure (3 bytes); then the choices for ".sis", ".html" and the
+   scheme, each a shape byte (1: a "ProgId" value, 2: the class it names has an open command), the
+   value's type and bytes, the command's type and bytes. */
 #include "fuzz.h"
 
 #include "shell/opencmd.h"
@@ -22,12 +26,36 @@ struct Association {
     DWORD capacity = 0;
 };
 
+struct Choice {
+    std::string name; /* the extension, or the scheme */
+    bool scheme = false;
+    unsigned shape = 0;
+    DWORD nameType = 0, commandType = 0;
+    std::string nameBytes, commandBytes;
+};
+
 struct Machine {
     Association associations[2];
+    Choice choices[3]; /* ".sis", ".html", the scheme */
     std::string variable, value;
 };
 
 std::string UpToNul(const std::string &bytes) { return bytes.substr(0, bytes.find('\0')); }
+
+std::string ChoiceKey(const std::string &name, bool scheme)
+{
+    return std::string("HKCU\\Software\\Microsoft\\Windows\\") +
+           (!scheme ? "CurrentVersion\\Explorer\\FileExts\\" : "Shell\\Associations\\UrlAssociations\\") +
+           name + "\\UserChoice";
+}
+
+/* The scheme of an address: what comes before its first ':'; false when it has none. */
+bool SchemeOf(const std::string &address, std::string *scheme)
+{
+    size_t colon = address.find(':');
+    *scheme = colon == std::string::npos ? address : address.substr(0, colon);
+    return colon != std::string::npos;
+}
 
 void Apply(const Machine &machine)
 {
@@ -42,6 +70,17 @@ void Apply(const Machine &machine)
         if (a.shape & 2)
             hostwin::RegPut(((a.shape & 4) ? extensionKey : classKey) + "\\shell\\open\\command", nullptr,
                             a.commandType, a.commandBytes);
+    }
+    for (const Choice &c : machine.choices) {
+        if (c.name.empty())
+            continue;
+        if (c.shape & 1) {
+            hostwin::RegPut(ChoiceKey(c.name, c.scheme), "ProgId", c.nameType, c.nameBytes);
+            hostwin::RegPutString(ChoiceKey(c.name, c.scheme), "Hash", "x2GUhTGYVJY=");
+        }
+        if (c.shape & 2)
+            hostwin::RegPut("HKCR\\" + UpToNul(c.nameBytes) + "\\shell\\open\\command", nullptr, c.commandType,
+                            c.commandBytes);
     }
     if (!machine.variable.empty())
         hostwin::SetEnvironment(machine.variable, machine.value);
@@ -65,6 +104,19 @@ Stored Read(const Association &a)
     return s;
 }
 
+/* The user's choice as the registry holds it, with the command of the class it names. */
+Stored ReadChoice(const Choice &c)
+{
+    Stored s;
+    if (c.name.empty())
+        return s;
+    s.hasClass = hostwin::RegGet(ChoiceKey(c.name, c.scheme), "ProgId", &s.classType, &s.classBytes);
+    if (s.hasClass)
+        s.hasCommand = hostwin::RegGet("HKCR\\" + UpToNul(s.classBytes) + "\\shell\\open\\command", nullptr,
+                                       &s.commandType, &s.commandBytes);
+    return s;
+}
+
 /* A class name and a command as any association writes them: strings with their one NUL, that fit. */
 bool WellFormed(const Stored &s, DWORD capacity)
 {
@@ -74,29 +126,53 @@ bool WellFormed(const Stored &s, DWORD capacity)
            name.find('\\') == std::string::npos && s.commandBytes.size() <= capacity;
 }
 
-void CheckLookup(const Association &a, bool failureInjected)
+/* A choice must also name a class whose command can be started: not empty. */
+bool UsableChoice(const Stored &s, DWORD capacity) { return WellFormed(s, capacity) && s.commandBytes.size() > 1; }
+
+/* What a lookup may give when the model cannot tell the road: any string command it could have read. */
+bool OneOf(const std::string &got, const std::vector<const Stored *> &roads)
 {
-    Stored stored = Read(a);
+    for (const Stored *road : roads) {
+        if (!road->hasCommand || road->commandType != REG_SZ || got == UpToNul(road->commandBytes))
+            return true;
+    }
+    return false;
+}
+
+void CheckLookup(const Association &a, const Choice &choice, bool failureInjected)
+{
+    Stored stored = Read(a), chosen = ReadChoice(choice);
     std::unique_ptr<char[]> command(new char[a.capacity]);
     std::memset(command.get(), '\x5a', a.capacity);
     int result = FindOpenCommand(a.extension, command.get(), a.capacity);
     std::string context = std::string(" (") + a.extension + ", class " + fuzz::Shown(stored.classBytes) +
                           " of type " + std::to_string(stored.classType) + ", command " +
                           fuzz::Shown(stored.commandBytes) + " of type " + std::to_string(stored.commandType) +
-                          ", capacity " + std::to_string(a.capacity) + ")";
+                          ", chosen " + fuzz::Shown(chosen.classBytes) + " of type " + std::to_string(chosen.classType) +
+                          ", its command " + fuzz::Shown(chosen.commandBytes) + " of type " +
+                          std::to_string(chosen.commandType) + ", capacity " + std::to_string(a.capacity) + ")";
     fuzz::Require(hostwin::OpenKeys() == 0, "a key was left open" + context);
     if (a.capacity == 0) {
         fuzz::Require(result == 0, "capacity 0 gave a command" + context);
         return;
     }
+    bool choiceUsable = !failureInjected && UsableChoice(chosen, a.capacity);
+    /* Without a ProgId, or with a class that has no open command, the choice is plainly not there. */
+    bool noChoice = !chosen.hasCommand;
     if (result == 0) {
         fuzz::Require(command[0] == '\0', "a failed lookup left " + fuzz::Shown(std::string(command.get(), 1)) + context);
-        fuzz::Require(failureInjected || !WellFormed(stored, a.capacity), "a well-formed association was not found" + context);
+        fuzz::Require(!choiceUsable, "a usable choice was not found" + context);
+        fuzz::Require(failureInjected || !noChoice || !WellFormed(stored, a.capacity),
+                      "a well-formed association was not found" + context);
         return;
     }
     fuzz::Require(fuzz::EndsWithin(command.get(), a.capacity), "the command does not end within its capacity" + context);
-    if (stored.commandType == REG_SZ)
+    if (choiceUsable)
+        fuzz::Require(command.get() == UpToNul(chosen.commandBytes), "not the chosen command: got " + fuzz::Shown(command.get()) + context);
+    else if (noChoice && stored.commandType == REG_SZ)
         fuzz::Require(command.get() == UpToNul(stored.commandBytes), "got " + fuzz::Shown(command.get()) + context);
+    else
+        fuzz::Require(OneOf(command.get(), {&chosen, &stored}), "got " + fuzz::Shown(command.get()) + context);
 }
 
 }
@@ -118,16 +194,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     machine.variable = in.Bytes(12);
     machine.value = in.Bytes(280);
     std::string address = in.Text();
+    fuzz::Input failure = in; /* its three bytes are read once the registry is set up */
+    for (int skip = 0; skip < 3; skip++)
+        in.Byte();
+    std::string scheme;
+    bool hasScheme = SchemeOf(address, &scheme);
+    machine.choices[0].name = ".sis";
+    machine.choices[1].name = ".html";
+    machine.choices[2].name = scheme;
+    machine.choices[2].scheme = true;
+    for (Choice &c : machine.choices) {
+        c.shape = in.Byte();
+        c.nameType = in.Byte();
+        c.nameBytes = in.Bytes(130);
+        c.commandType = in.Byte();
+        c.commandBytes = in.Bytes(300);
+    }
 
-    /* The browser's command line is started only whole: the ".html" command as the lookup gives it before
-       any failure is armed, with the address substituted or appended. */
+    /* The browser's command line is started only whole: the command as the lookups give it before any
+       failure is armed, with the address substituted or appended. */
     Apply(machine);
     char reference[MAX_PATH];
-    bool found = FindOpenCommand(".html", reference, MAX_PATH) != 0;
+    bool found = FindChosenCommand(URL_CHOICES, address.c_str(), ':', reference, MAX_PATH) ||
+                 FindOpenCommand(".html", reference, MAX_PATH);
+    char html[MAX_PATH];
+    bool htmlFound = FindOpenCommand(".html", html, MAX_PATH) != 0;
+    Stored schemeChoice = ReadChoice(machine.choices[2]);
+    std::string schemeContext = " (address " + fuzz::Shown(address) + ", scheme's choice " +
+                                fuzz::Shown(schemeChoice.classBytes) + ", its command " +
+                                fuzz::Shown(schemeChoice.commandBytes) + ")";
+    if (!hasScheme)
+        fuzz::Require(found == htmlFound && (!found || std::string(reference) == html),
+                      "an address with no ':' had a scheme's choice" + schemeContext);
+    else if (UsableChoice(schemeChoice, MAX_PATH) && scheme.find('\\') == std::string::npos)
+        fuzz::Require(found && reference == UpToNul(schemeChoice.commandBytes),
+                      "the scheme's choice was not taken" + schemeContext);
     /* The one failure falls on whichever of the calls below makes the nth call of its kind. */
-    bool failureInjected = fuzz::InjectOneFailure(in);
-    for (const Association &a : machine.associations)
-        CheckLookup(a, failureInjected);
+    bool failureInjected = fuzz::InjectOneFailure(failure);
+    for (int i = 0; i < 2; i++)
+        CheckLookup(machine.associations[i], machine.choices[i], failureInjected);
     OpenWebPage(address.c_str());
     const std::vector<hostwin::StartRecord> &starts = hostwin::Starts();
     std::string expected = found ? fuzz::CommandLine(reference, address) : "";

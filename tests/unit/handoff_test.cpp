@@ -48,6 +48,44 @@ TEST_F(HandOffTest, StartsTheInstallerAsDocumented)
     EXPECT_TRUE(hostwin::MessageBoxes().empty());
 }
 
+/* The program the user picked for ".sis" files gets the archive, and the wait and the deletion follow as
+   for the registered one; a choice that names no startable command leaves that one. */
+TEST_F(HandOffTest, TheUsersChoiceForSisIsStarted)
+{
+    const std::string registered = std::string("\"C:\\Phone Suite\\install.exe\" \"") + kShortArchive + "\"";
+    struct {
+        const char *name;
+        std::function<void()> choose;
+        std::string commandLine;
+    } cases[] = {
+        {"no choice", [] {}, registered},
+        {"a chosen installer",
+         [] { Choose(".sis", "Other.PhoneSuite.sis", "\"C:\\Other Suite\\setup.exe\" /install \"%1\""); },
+         std::string("\"C:\\Other Suite\\setup.exe\" /install \"") + kShortArchive + "\""},
+        {"one picked by browsing, with no placeholder",
+         [] { Choose(".sis", "Applications\\sisinst.exe", "C:\\Tools\\sisinst.exe"); },
+         std::string("C:\\Tools\\sisinst.exe ") + kShortArchive},
+        {"a class that is not there", [] { Choose(".sis", "Gone.sis"); }, registered},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        hostwin::SetCurrentDirectory("C:\\Setup");
+        RegisterInstaller("\"C:\\Phone Suite\\install.exe\" \"%1\"");
+        c.choose();
+        hostwin::ScriptChild({0, {STILL_ACTIVE, STILL_ACTIVE, 0}});
+        hostwin::SetStartHook([] { EXPECT_TRUE(hostwin::FileExists(kArchive)) << "the archive is there at the start"; });
+        InstallPackage();
+        ASSERT_EQ(1u, hostwin::Starts().size()) << c.name;
+        const hostwin::StartRecord &start = hostwin::Starts()[0];
+        EXPECT_EQ(c.commandLine, start.commandLine) << c.name;
+        EXPECT_EQ(4, hostwin::ExitCodeQueries(start.process)) << c.name << ": waited for as ever";
+        EXPECT_FALSE(hostwin::FileExists(kArchive)) << c.name;
+        EXPECT_FALSE(hostwin::IsHandleOpen(start.process) || hostwin::IsHandleOpen(start.thread)) << c.name;
+        EXPECT_EQ(0, hostwin::OpenKeys()) << c.name;
+        EXPECT_TRUE(hostwin::MessageBoxes().empty()) << c.name;
+    }
+}
+
 TEST_F(HandOffTest, CommandLines)
 {
     struct {

@@ -205,11 +205,12 @@ TEST_F(OpenCommandTest, CapacitiesAndExpansionsAtTheirLimits)
 
 TEST_F(OpenCommandTest, EveryFailingRegistryCallGivesZero)
 {
+    /* Without a choice, the first key opened is the choice's, which is not there. */
     struct {
         Call call;
         int nth;
     } cases[] = {
-        {Call::RegOpenKeyEx, 1}, {Call::RegQueryValueEx, 1}, {Call::RegOpenKeyEx, 2}, {Call::RegQueryValueEx, 2},
+        {Call::RegOpenKeyEx, 2}, {Call::RegQueryValueEx, 1}, {Call::RegOpenKeyEx, 3}, {Call::RegQueryValueEx, 2},
     };
     for (auto &c : cases) {
         hostwin::Reset();
@@ -224,6 +225,183 @@ TEST_F(OpenCommandTest, EveryFailingRegistryCallGivesZero)
     hostwin::RegDeny("HKCR\\cls\\shell\\open\\command", KEY_QUERY_VALUE);
     std::string command;
     EXPECT_EQ(0, Find(".sis", &command)) << "a key that cannot be opened for query";
+}
+
+TEST_F(OpenCommandTest, AFailingCallOnTheChoicesRoadFallsBackToTheAssociation)
+{
+    struct {
+        Call call;
+        int nth;
+    } cases[] = {
+        {Call::RegOpenKeyEx, 1}, {Call::RegQueryValueEx, 1}, {Call::RegOpenKeyEx, 2}, {Call::RegQueryValueEx, 2},
+        {Call::ExpandEnvironmentStrings, 1},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        Associate(".sis", "cls", "viewer.exe %1");
+        Choose(".sis", "Chosen.sis");
+        hostwin::RegPutString("HKCR\\Chosen.sis\\shell\\open\\command", nullptr, "chosen.exe %1", REG_EXPAND_SZ);
+        hostwin::FailCall(c.call, c.nth, ERROR_ACCESS_DENIED);
+        std::string command;
+        EXPECT_EQ(1, Find(".sis", &command)) << "call " << (int)c.call << " #" << c.nth;
+        EXPECT_EQ("viewer.exe %1", command) << "call " << (int)c.call << " #" << c.nth;
+    }
+    hostwin::Reset();
+    Associate(".sis", "cls", "viewer.exe %1");
+    Choose(".sis", "Chosen.sis", "chosen.exe %1");
+    hostwin::RegDeny(ChoiceKey(".sis"), KEY_QUERY_VALUE);
+    std::string command;
+    EXPECT_EQ(1, Find(".sis", &command));
+    EXPECT_EQ("viewer.exe %1", command) << "a choice that cannot be opened for query";
+}
+
+/* A choice for the extension wins when its class has an open command that can be started; anything else
+   leaves the lookup to the association under HKEY_CLASSES_ROOT. */
+TEST_F(OpenCommandTest, TheUsersChoiceComesFirst)
+{
+    const std::string registered = "\"C:\\Registered\\open.exe\" \"%1\"";
+    struct {
+        const char *name;
+        std::function<void(const std::string &extension)> choose;
+        std::string command; /* empty: the registered one */
+    } cases[] = {
+        {"no choice", [](const std::string &) {}, ""},
+        {"quoted program with %1",
+         [](const std::string &e) { Choose(e, "Chosen.File", "\"C:\\Chosen\\chosen.exe\" \"%1\""); },
+         "\"C:\\Chosen\\chosen.exe\" \"%1\""},
+        {"a browser's single argument",
+         [](const std::string &e) {
+             Choose(e, "ChromeHTML", "\"C:\\Program Files\\Google\\Chrome\\chrome.exe\" --single-argument %1");
+         },
+         "\"C:\\Program Files\\Google\\Chrome\\chrome.exe\" --single-argument %1"},
+        {"a browser's -osint -url",
+         [](const std::string &e) {
+             Choose(e, "FirefoxHTML-308046B0AF4A39CB", "\"C:\\Mozilla Firefox\\firefox.exe\" -osint -url \"%1\"");
+         },
+         "\"C:\\Mozilla Firefox\\firefox.exe\" -osint -url \"%1\""},
+        {"an expandable command",
+         [](const std::string &e) {
+             Choose(e, "Chosen.File");
+             hostwin::RegPutString("HKCR\\Chosen.File\\shell\\open\\command", nullptr,
+                                   "\"%ProgramFiles%\\Chosen\\chosen.exe\" \"%1\"", REG_EXPAND_SZ);
+         },
+         "\"C:\\Program Files (x86)\\Chosen\\chosen.exe\" \"%1\""},
+        {"a program picked by browsing",
+         [](const std::string &e) { Choose(e, "Applications\\chosen.exe", "\"C:\\Tools\\chosen.exe\" \"%1\""); },
+         "\"C:\\Tools\\chosen.exe\" \"%1\""},
+        {"a class name of 108 characters",
+         [](const std::string &e) { Choose(e, std::string(108, 'k'), "chosen.exe %1"); }, "chosen.exe %1"},
+        {"a class name of 109 characters",
+         [](const std::string &e) { Choose(e, std::string(109, 'k'), "chosen.exe %1"); }, ""},
+        {"a class without shell\\open\\command",
+         [](const std::string &e) {
+             Choose(e, "Chosen.File");
+             hostwin::RegPutString("HKCR\\Chosen.File\\shell\\edit\\command", nullptr, "edit.exe %1");
+         },
+         ""},
+        {"a class that is not there", [](const std::string &e) { Choose(e, "Gone.File"); }, ""},
+        {"a verb carried out by a DelegateExecute handler only",
+         [](const std::string &e) {
+             Choose(e, "AppX4hxtad77fbk3jkkeerkrm0ze94wjf3s9");
+             hostwin::RegPutString("HKCR\\AppX4hxtad77fbk3jkkeerkrm0ze94wjf3s9\\shell\\open\\command", "DelegateExecute",
+                                   "{4ED3A719-CEA8-4BD9-910D-E252F997AFC2}");
+         },
+         ""},
+        {"an empty command beside a DelegateExecute handler",
+         [](const std::string &e) {
+             Choose(e, "AppX.File", "");
+             hostwin::RegPutString("HKCR\\AppX.File\\shell\\open\\command", nullptr, "");
+             hostwin::RegPutString("HKCR\\AppX.File\\shell\\open\\command", "DelegateExecute", "{4ED3A719}");
+         },
+         ""},
+        {"a command that does not fit",
+         [](const std::string &e) { Choose(e, "Chosen.File", "c" + std::string(259, 'c')); }, ""},
+        {"an empty name",
+         [](const std::string &e) {
+             Choose(e, "");
+             hostwin::RegPutString("HKCR\\shell\\open\\command", nullptr, "rootless.exe %1");
+         },
+         ""},
+        {"a name of another type",
+         [](const std::string &e) {
+             hostwin::RegPut(ChoiceKey(e), "ProgId", REG_DWORD, std::string("\x01\0\0\0", 4));
+             hostwin::RegPutString("HKCR\\\x01\\shell\\open\\command", nullptr, "number.exe %1");
+         },
+         ""},
+        {"a binary name",
+         [](const std::string &e) {
+             hostwin::RegPut(ChoiceKey(e), "ProgId", REG_BINARY, std::string("Chosen.File\0", 12));
+             hostwin::RegPutString("HKCR\\Chosen.File\\shell\\open\\command", nullptr, "chosen.exe %1");
+         },
+         ""},
+        {"a Hash but no ProgId",
+         [](const std::string &e) {
+             hostwin::RegPutString(ChoiceKey(e), "Hash", "x2GUhTGYVJY=");
+             hostwin::RegPutString("HKCR\\shell\\open\\command", nullptr, "rootless.exe %1");
+         },
+         ""},
+        {"the other extension's choice",
+         [](const std::string &e) { Choose(e == ".sis" ? ".html" : ".sis", "Other.File", "other.exe %1"); }, ""},
+    };
+    for (const char *extension : {".sis", ".html"}) {
+        for (auto &c : cases) {
+            hostwin::Reset();
+            hostwin::SetEnvironment("ProgramFiles", "C:\\Program Files (x86)");
+            Associate(extension, "Registered.File", registered);
+            c.choose(extension);
+            std::string command;
+            EXPECT_EQ(1, Find(extension, &command)) << extension << ", " << c.name;
+            EXPECT_EQ(c.command.empty() ? registered : c.command, command) << extension << ", " << c.name;
+        }
+    }
+}
+
+TEST_F(OpenCommandTest, AChoiceAloneIsFoundAndAnUnusableOneAloneIsNot)
+{
+    Choose(".sis", "Chosen.sis", "chosen.exe %1");
+    std::string command;
+    EXPECT_EQ(1, Find(".sis", &command));
+    EXPECT_EQ("chosen.exe %1", command);
+
+    hostwin::Reset();
+    Choose(".sis", "Gone.sis");
+    command = "unchanged";
+    EXPECT_EQ(0, Find(".sis", &command));
+    EXPECT_EQ("", command);
+
+    hostwin::Reset();
+    Choose(".sis", "Chosen.sis", "c" + std::string(300, 'c'));
+    command = "unchanged";
+    EXPECT_EQ(0, Find(".sis", &command)) << "a command too long for the buffer leaves nothing behind";
+    EXPECT_EQ("", command);
+}
+
+TEST_F(OpenCommandTest, EachLookupReadsTheChoiceAfresh)
+{
+    Associate(".sis", "cls", "viewer.exe %1");
+    std::string command;
+    EXPECT_EQ(1, Find(".sis", &command));
+    EXPECT_EQ("viewer.exe %1", command);
+    Choose(".sis", "Chosen.sis", "chosen.exe %1");
+    EXPECT_EQ(1, Find(".sis", &command));
+    EXPECT_EQ("chosen.exe %1", command);
+    hostwin::RegPutString(ChoiceKey(".sis"), "ProgId", "cls");
+    EXPECT_EQ(1, Find(".sis", &command));
+    EXPECT_EQ("viewer.exe %1", command) << "a choice changed between two lookups";
+}
+
+/* The choice is read, never written or created: a key that refuses every right but reading still serves. */
+TEST_F(OpenCommandTest, TheChoiceIsOpenedForQueryOnly)
+{
+    Associate(".sis", "cls", "viewer.exe %1");
+    Choose(".sis", "Chosen.sis", "chosen.exe %1");
+    const REGSAM allButQuery = 0x000F003Fu & ~KEY_QUERY_VALUE; /* KEY_ALL_ACCESS less the one right */
+    hostwin::RegDeny(ChoiceKey(".sis"), allButQuery);
+    hostwin::RegDeny("HKCR\\Chosen.sis\\shell\\open\\command", allButQuery);
+    std::string command;
+    EXPECT_EQ(1, Find(".sis", &command));
+    EXPECT_EQ("chosen.exe %1", command);
+    EXPECT_FALSE(hostwin::RegKeyExists("HKCU\\Software\\Cardwick"));
 }
 
 TEST_F(OpenCommandTest, ReadRegistryStringLeavesTheBufferOnAMissingKey)

@@ -97,6 +97,82 @@ TEST_F(WebPageTest, TheOpenerAtItsLimits)
     EXPECT_EQ(387u, cases[2].commandLine.size()) << "the table's own arithmetic";
 }
 
+/* The browser the user made the default answers for the address's scheme, then the ".html" choice, then the
+   ".html" association; each command line is built and started as ever. */
+TEST_F(WebPageTest, TheUsersBrowserComesFirst)
+{
+    const std::string page = "http://a.example/p?x=1&y=2";
+    const std::string chrome = "\"C:\\Chrome\\chrome.exe\" --single-argument %1";
+    const std::string firefox = "\"C:\\Firefox\\firefox.exe\" -osint -url \"%1\"";
+    struct {
+        const char *name;
+        std::string address;
+        std::function<void()> choose;
+        std::string commandLine;
+    } cases[] = {
+        {"no choice", page, [] {}, "browser.exe \"" + page + "\""},
+        {"the http choice", page, [&] { Choose("http", "ChromeHTML", chrome); },
+         "\"C:\\Chrome\\chrome.exe\" --single-argument " + page},
+        {"the .html choice", page, [&] { Choose(".html", "FirefoxHTML-308046B0AF4A39CB", firefox); },
+         "\"C:\\Firefox\\firefox.exe\" -osint -url \"" + page + "\""},
+        {"both choices: the scheme's first", page,
+         [&] {
+             Choose("http", "ChromeHTML", chrome);
+             Choose(".html", "FirefoxHTML-308046B0AF4A39CB", firefox);
+         },
+         "\"C:\\Chrome\\chrome.exe\" --single-argument " + page},
+        {"an http choice without a command, then the .html choice", page,
+         [&] {
+             Choose("http", "AppXq0fevzme2pys62n3e0fbqa7peapykr8v");
+             hostwin::RegPutString("HKCR\\AppXq0fevzme2pys62n3e0fbqa7peapykr8v\\shell\\open\\command",
+                                   "DelegateExecute", "{4ED3A719-CEA8-4BD9-910D-E252F997AFC2}");
+             Choose(".html", "FirefoxHTML-308046B0AF4A39CB", firefox);
+         },
+         "\"C:\\Firefox\\firefox.exe\" -osint -url \"" + page + "\""},
+        {"a choice whose class is gone", page, [] { Choose("http", "Gone.Browser"); },
+         "browser.exe \"" + page + "\""},
+        {"the scheme is what comes before \"://\"", "https://a.example/",
+         [&] {
+             Choose("http", "ChromeHTML", chrome);
+             Choose("https", "FirefoxURL-308046B0AF4A39CB", firefox);
+         },
+         "\"C:\\Firefox\\firefox.exe\" -osint -url \"https://a.example/\""},
+        {"an address with no scheme has no scheme's choice", "a.example/p",
+         [&] {
+             Choose("a.example/p", "ChromeHTML", chrome);
+             Choose("http", "ChromeHTML", chrome);
+         },
+         "browser.exe \"a.example/p\""},
+        {"the choice's command at the command line's limit", "http://" + std::string(120, 'h'),
+         [] { Choose("http", "Long.Browser", "b" + std::string(258, 'r')); },
+         "b" + std::string(258, 'r') + " http://" + std::string(120, 'h')},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        RegisterBrowser("browser.exe \"%1\"");
+        c.choose();
+        OpenWebPage(c.address.c_str());
+        ASSERT_EQ(1u, hostwin::Starts().size()) << c.name;
+        EXPECT_EQ(c.commandLine, hostwin::Starts()[0].commandLine) << c.name;
+        EXPECT_EQ(0, hostwin::OpenKeys()) << c.name << ": a key was left open";
+        EXPECT_FALSE(hostwin::IsHandleOpen(hostwin::Starts()[0].process)) << c.name;
+        EXPECT_FALSE(hostwin::IsHandleOpen(hostwin::Starts()[0].thread)) << c.name;
+    }
+    EXPECT_EQ(387u, cases[8].commandLine.size()) << "the table's own arithmetic";
+}
+
+TEST_F(WebPageTest, AChosenBrowserThatCannotStartIsTheEnd)
+{
+    /* As with the association: one start, nothing shown, nothing else tried. */
+    RegisterBrowser("browser.exe \"%1\"");
+    Choose("http", "Missing.Browser", "\"C:\\nowhere\\browser.exe\" %1");
+    hostwin::ScriptChild({ERROR_FILE_NOT_FOUND, {0}, -1, 0});
+    OpenWebPage(CARDWICK_DOC_URL);
+    ASSERT_EQ(1u, hostwin::Starts().size());
+    EXPECT_EQ(std::string("\"C:\\nowhere\\browser.exe\" ") + CARDWICK_DOC_URL, hostwin::Starts()[0].commandLine);
+    EXPECT_TRUE(hostwin::MessageBoxes().empty());
+}
+
 TEST_F(WebPageTest, DocumentationAndSupportOpenTheirPagesEachTime)
 {
     RegisterBrowser("browser.exe \"%1\"");
@@ -112,6 +188,19 @@ TEST_F(WebPageTest, DocumentationAndSupportOpenTheirPagesEachTime)
     EXPECT_EQ(hostwin::Starts()[0].commandLine, hostwin::Starts()[1].commandLine);
     EXPECT_EQ(std::string("browser.exe \"") + CARDWICK_SUPPORT_URL + "\"", hostwin::Starts()[2].commandLine);
     EXPECT_FALSE(hostwin::RegKeyExists("HKCU\\" RECORD_KEY));
+
+    hostwin::Reset();
+    RegisterBrowser("browser.exe \"%1\"");
+    Choose("http", "ChromeHTML", "chrome.exe --single-argument %1");
+    hostwin::SetDialogHook([](HWND menu, int) {
+        EXPECT_EQ(TRUE, hostwin::SendCommand(menu, IDC_DOCUMENTATION));
+        EXPECT_EQ(TRUE, hostwin::SendCommand(menu, IDC_SUPPORT));
+        hostwin::SendCommand(menu, IDC_EXIT);
+    });
+    WinMain(hostwin::Module(), nullptr, (LPSTR) "", 0);
+    ASSERT_EQ(2u, hostwin::Starts().size());
+    EXPECT_EQ(std::string("chrome.exe --single-argument ") + CARDWICK_DOC_URL, hostwin::Starts()[0].commandLine);
+    EXPECT_EQ(std::string("chrome.exe --single-argument ") + CARDWICK_SUPPORT_URL, hostwin::Starts()[1].commandLine);
 }
 
 }
