@@ -1,6 +1,7 @@
 """Measures the launcher against an NSIS peer under Wine: size beyond the payload, time to the first
 window, DLLs loaded before it, peak memory, and the time from Yes to the phone installer's start; the
-release build's first-window figures beside. Run through bench/run, which builds what it measures.
+release build's figures beside, against a peer that asks for the current controls as it does. Run
+through bench/run, which builds what it measures.
 Usage: measure.py [RUNS]"""
 import os
 import shutil
@@ -25,6 +26,7 @@ ARCHIVE = os.path.join(ROOT, "desktop/setup/resources/cardwick_ostra.jar")
 LAUNCHER = os.path.join(BUILD, "cardwick_setup.exe")
 RELEASE = os.path.join(ROOT, "build", "release", "cardwick_setup.exe")  # manifest: current controls, DPI aware
 PEER = os.path.join(BENCH, "peer_setup.exe")
+PEER_THEMED = os.path.join(BENCH, "peer_themed.exe")  # XPStyle on: the current controls, as the release build
 MINIMAL = os.path.join(BENCH, "minimal.exe")
 STANDIN = os.path.join(BUILD, "standin_installer.exe")
 ENV = driver.environment(PREFIX, "win32")
@@ -32,8 +34,9 @@ ENV = driver.environment(PREFIX, "win32")
 
 def build_peers():
     os.makedirs(BENCH, exist_ok=True)
-    subprocess.run(["makensis", "-V1", "-DOUT=" + PEER, "-DLICENSE=" + LICENSE, "-DARCHIVE=" + ARCHIVE,
-                    os.path.join(ROOT, "bench", "peer.nsi")], check=True)
+    for out, extra in ((PEER, []), (PEER_THEMED, ["-DTHEMED"])):
+        subprocess.run(["makensis", "-V1", "-DOUT=" + out, "-DLICENSE=" + LICENSE, "-DARCHIVE=" + ARCHIVE] + extra +
+                       [os.path.join(ROOT, "bench", "peer.nsi")], check=True)
     subprocess.run(["i686-w64-mingw32-gcc", "-Os", "-Wall", "-Wextra", "-Werror", "-nostdlib", "-s",
                     "-Wl,-e,_MinimalStart@0", "-Wl,--subsystem,windows:4.0", os.path.join(ROOT, "bench", "minimal.c"),
                     "-o", MINIMAL, "-lkernel32", "-luser32"], check=True)
@@ -183,7 +186,7 @@ def main():
         os.makedirs(work)
         driver.associate(ENV, ".sis", "bench.standin", '"%s" "%%1"' % windows_path(STANDIN))
         watcher = MapWatcher()
-        exes = {"launcher": LAUNCHER, "peer": PEER, "minimal": MINIMAL, "release": RELEASE}
+        exes = {"launcher": LAUNCHER, "peer": PEER, "minimal": MINIMAL, "release": RELEASE, "themed": PEER_THEMED}
         for exe in exes.values():  # warm-up: server, desktop and caches
             first_window(watcher, exe, work)
         times = {name: [] for name in exes}
@@ -204,7 +207,7 @@ def main():
         server.close()
 
     payload = os.path.getsize(LICENSE) + os.path.getsize(ARCHIVE)
-    extra = {name: [os.path.getsize(exes[name]) - payload] for name in ("launcher", "peer", "release")}
+    extra = {name: [os.path.getsize(exes[name]) - payload] for name in ("launcher", "peer", "release", "themed")}
     minimal_peak = statistics.median(peaks["minimal"])
     print()
     print("%d runs each under Wine (%s), interleaved after a warm-up; min / median / max." %
@@ -220,11 +223,14 @@ def main():
     print(row("Minimal no-CRT dialog program, same measure", peaks["minimal"], None, "MB", 1 / 1024.0, 2))
     print(row("Yes to the phone installer's start", via_yes, None, "ms", 1000))
     print(row("Wine starting the same stand-in directly", direct, None, "ms", 1000))
-    print(row("Release build: bytes beyond the payload", extra["release"], extra["peer"], "bytes"))
-    print(row("Release build: time to the first window", times["release"], times["peer"], "ms", 1000))
-    print(row("Release build: DLLs loaded before the first window", dlls["release"], dlls["peer"], "count"))
-    print(row("Release build: peak resident memory, first window shown", peaks["release"], peaks["peer"], "MB",
-              1 / 1024.0, 2))
+    # The release build draws the current controls: its peer is the NSIS installer that asks for them too.
+    print(row("Release build: bytes beyond the payload (peer: XPStyle on)", extra["release"], extra["themed"], "bytes"))
+    print(row("Release build: time to the first window (peer: XPStyle on)", times["release"], times["themed"], "ms",
+              1000))
+    print(row("Release build: DLLs loaded before the first window (peer: XPStyle on)", dlls["release"], dlls["themed"],
+              "count"))
+    print(row("Release build: peak resident memory, first window shown (peer: XPStyle on)", peaks["release"],
+              peaks["themed"], "MB", 1 / 1024.0, 2))
     print()
     print("Launcher's peak memory above the minimal dialog program: %.2f MB (median); Yes to the installer "
           "minus a direct start: %+.0f ms (medians)." % ((statistics.median(peaks["launcher"]) - minimal_peak) / 1024.0,

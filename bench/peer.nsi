@@ -3,7 +3,12 @@
 ; up, started on it and waited for, the archive deleted, and the three values written under HKCU.
 Unicode false
 SetCompress off
+; The themed peer, beside which the release build (current controls) is measured, asks for them too.
+!ifdef THEMED
+XPStyle on
+!else
 XPStyle off
+!endif
 Name "Cardwick Ostra Edition"
 Caption "Cardwick"
 OutFile "${OUT}"
