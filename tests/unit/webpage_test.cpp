@@ -8,6 +8,16 @@ namespace {
 
 using hostwin::Call;
 
+TEST(WebAddresses, AreTheDocumentedPagesWithinTheirBuffer)
+{
+    EXPECT_EQ(std::string("http://") + CARDWICK_WEB_HOST + "/onlinedoc.asp?version=" CARDWICK_VERSION "&edition=p900_ostra",
+              CARDWICK_DOC_URL);
+    EXPECT_EQ(std::string("http://") + CARDWICK_WEB_HOST + "/onlinesup.asp?version=" CARDWICK_VERSION "&edition=ostra",
+              CARDWICK_SUPPORT_URL);
+    EXPECT_LE(sizeof CARDWICK_DOC_URL - 1, 127u);
+    EXPECT_LE(sizeof CARDWICK_SUPPORT_URL - 1, 127u);
+}
+
 class WebPageTest : public HostTest {
 protected:
     static void RegisterBrowser(const std::string &command)
