@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "associations.h"
 #include "hostwin.h"
 #include "setup/setup.h"
 
@@ -29,29 +30,7 @@ protected:
         HostTest::SetUp();
         RegisterInstaller("\"C:\\Phone Suite\\install.exe\" \"%1\"");
     }
-    static void RegisterInstaller(const std::string &command)
-    {
-        hostwin::RegPutString("HKCR\\.sis", nullptr, "PhoneSuite.sis");
-        hostwin::RegPutString("HKCR\\PhoneSuite.sis\\shell\\open\\command", nullptr, command);
-    }
 };
-
-/* Where Windows 8 and later keep the user's choice for an extension (".sis") or a scheme ("http"). */
-inline std::string ChoiceKey(const std::string &name)
-{
-    return std::string("HKCU\\Software\\Microsoft\\Windows\\") +
-           (name[0] == '.' ? "CurrentVersion\\Explorer\\FileExts\\" : "Shell\\Associations\\UrlAssociations\\") +
-           name + "\\UserChoice";
-}
-
-/* The choice names progId, with the "Hash" that Windows writes beside it; a command given is that class's. */
-inline void Choose(const std::string &name, const std::string &progId, const std::string &command = "")
-{
-    hostwin::RegPutString(ChoiceKey(name), "ProgId", progId);
-    hostwin::RegPutString(ChoiceKey(name), "Hash", "x2GUhTGYVJY=");
-    if (!command.empty())
-        hostwin::RegPutString("HKCR\\" + progId + "\\shell\\open\\command", nullptr, command);
-}
 
 /* A buffer with sentinel bytes behind its capacity, to show that nothing is written past it. */
 template <size_t Capacity> struct Guarded {

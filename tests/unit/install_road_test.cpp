@@ -39,48 +39,38 @@ TEST_F(InstallRoadTest, YesHandsOffThenRecordsEvenWhenNothingStarted)
         size_t starts, boxes;
         bool archiveLeft;
     } cases[] = {
-        {"installer registered",
-         [] {
-             hostwin::RegPutString("HKCR\\.sis", nullptr, "p");
-             hostwin::RegPutString("HKCR\\p\\shell\\open\\command", nullptr, "p.exe \"%1\"");
-         },
-         1, 0, false},
+        {"installer registered", [] { RegisterInstaller("p.exe \"%1\""); }, 1, 0, false},
         {"no .sis association", [] {}, 0, 0, true},
         {"an older archive that cannot be replaced",
          [] {
-             hostwin::RegPutString("HKCR\\.sis", nullptr, "p");
-             hostwin::RegPutString("HKCR\\p\\shell\\open\\command", nullptr, "p.exe \"%1\"");
+             RegisterInstaller("p.exe \"%1\"");
              hostwin::PutFile("C:\\Setup\\" PACKAGE_FILE_NAME, "PK an older archive");
              hostwin::SetReadOnly("C:\\Setup\\" PACKAGE_FILE_NAME);
          },
          0, 1, true},
         {"an archive cut short",
          [] {
-             hostwin::RegPutString("HKCR\\.sis", nullptr, "p");
-             hostwin::RegPutString("HKCR\\p\\shell\\open\\command", nullptr, "p.exe \"%1\"");
+             RegisterInstaller("p.exe \"%1\"");
              hostwin::CutWrite(1, CARDWICK_ARCHIVE_SIZE / 2); /* the archive is the only file written */
          },
          0, 1, false},
         {"a folder where nothing can be created", [] { hostwin::SetNoCreate("C:\\Setup"); }, 0, 1, false},
         {"installer that cannot start",
          [] {
-             hostwin::RegPutString("HKCR\\.sis", nullptr, "p");
-             hostwin::RegPutString("HKCR\\p\\shell\\open\\command", nullptr, "missing.exe %1");
+             RegisterInstaller("missing.exe %1");
              hostwin::ScriptChild({ERROR_FILE_NOT_FOUND, {0}, -1, 0});
          },
          1, 1, true},
         {"installer that needs an administrator",
          [] {
-             hostwin::RegPutString("HKCR\\.sis", nullptr, "p");
-             hostwin::RegPutString("HKCR\\p\\shell\\open\\command", nullptr, "p.exe \"%1\"");
+             RegisterInstaller("p.exe \"%1\"");
              hostwin::ScriptChild({ERROR_ELEVATION_REQUIRED});
              hostwin::ScriptChild({0, {STILL_ACTIVE, 0}, -1, 0});
          },
          1, 0, false},
         {"installer that needs an administrator, elevation declined",
          [] {
-             hostwin::RegPutString("HKCR\\.sis", nullptr, "p");
-             hostwin::RegPutString("HKCR\\p\\shell\\open\\command", nullptr, "p.exe \"%1\"");
+             RegisterInstaller("p.exe \"%1\"");
              hostwin::ScriptChild({ERROR_ELEVATION_REQUIRED});
              hostwin::ScriptChild({ERROR_CANCELLED});
          },
@@ -105,15 +95,13 @@ TEST_F(InstallRoadTest, YesHandsOffThenRecordsEvenWhenNothingStarted)
 
 TEST_F(InstallRoadTest, TwoInstallsHandOffTwiceAndNoDoesNothing)
 {
-    hostwin::RegPutString("HKCR\\.sis", nullptr, "p");
-    hostwin::RegPutString("HKCR\\p\\shell\\open\\command", nullptr, "p.exe %1");
+    RegisterInstaller("p.exe %1");
     Install(2, IDYES);
     EXPECT_EQ(2u, hostwin::Starts().size());
     EXPECT_EQ(3u, hostwin::RegValueNames(kKey).size());
 
     hostwin::Reset();
-    hostwin::RegPutString("HKCR\\.sis", nullptr, "p");
-    hostwin::RegPutString("HKCR\\p\\shell\\open\\command", nullptr, "p.exe %1");
+    RegisterInstaller("p.exe %1");
     Install(2, IDNO);
     EXPECT_TRUE(hostwin::Starts().empty());
     EXPECT_FALSE(hostwin::RegKeyExists(kKey));
@@ -122,8 +110,7 @@ TEST_F(InstallRoadTest, TwoInstallsHandOffTwiceAndNoDoesNothing)
 
 TEST_F(InstallRoadTest, ANestedInstallInsideTheStartFailureBoxRunsLikeAnyOther)
 {
-    hostwin::RegPutString("HKCR\\.sis", nullptr, "p");
-    hostwin::RegPutString("HKCR\\p\\shell\\open\\command", nullptr, "missing.exe %1");
+    RegisterInstaller("missing.exe %1");
     hostwin::ScriptChild({ERROR_FILE_NOT_FOUND, {0}, -1, 0});
     hostwin::ScriptChild({ERROR_FILE_NOT_FOUND, {0}, -1, 0});
     HWND mainMenu = nullptr;

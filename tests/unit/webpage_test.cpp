@@ -18,14 +18,7 @@ TEST(WebAddresses, AreTheDocumentedPagesWithinTheirBuffer)
     EXPECT_LE(sizeof CARDWICK_SUPPORT_URL - 1, 127u);
 }
 
-class WebPageTest : public HostTest {
-protected:
-    static void RegisterBrowser(const std::string &command)
-    {
-        hostwin::RegPutString("HKCR\\.html", nullptr, "htmlfile");
-        hostwin::RegPutString("HKCR\\htmlfile\\shell\\open\\command", nullptr, command);
-    }
-};
+class WebPageTest : public HostTest {};
 
 TEST_F(WebPageTest, StartsTheBrowserWithTheAddressAndDoesNotWait)
 {
@@ -134,8 +127,8 @@ TEST_F(WebPageTest, TheUsersBrowserComesFirst)
         {"an http choice without a command, then the .html choice", page,
          [&] {
              Choose("http", "AppXq0fevzme2pys62n3e0fbqa7peapykr8v");
-             hostwin::RegPutString("HKCR\\AppXq0fevzme2pys62n3e0fbqa7peapykr8v\\shell\\open\\command",
-                                   "DelegateExecute", "{4ED3A719-CEA8-4BD9-910D-E252F997AFC2}");
+             hostwin::RegPutString(OpenCommandKey("AppXq0fevzme2pys62n3e0fbqa7peapykr8v"), "DelegateExecute",
+                                   "{4ED3A719-CEA8-4BD9-910D-E252F997AFC2}");
              Choose(".html", "FirefoxHTML-308046B0AF4A39CB", firefox);
          },
          "\"C:\\Firefox\\firefox.exe\" -osint -url \"" + page + "\""},
