@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "common/lcreg/lcreg.h"
 #include "shell/opencmd.h"
 
 namespace {
@@ -393,7 +394,7 @@ TEST_F(OpenCommandTest, TheChoiceIsOpenedForQueryOnly)
     std::string command;
     EXPECT_EQ(1, Find(".sis", &command));
     EXPECT_EQ("chosen.exe %1", command);
-    EXPECT_FALSE(hostwin::RegKeyExists("HKCU\\Software\\Cardwick"));
+    EXPECT_FALSE(hostwin::RegKeyExists("HKCU\\" RECORD_KEY));
 }
 
 TEST_F(OpenCommandTest, ReadRegistryStringLeavesTheBufferOnAMissingKey)
