@@ -1,4 +1,5 @@
-/* The host tests' common ground: a fresh hostwin for every test, misuse reported as a test failure. */
+/* The host tests' common ground: a fresh hostwin for every test, misuse reported as a test failure, and no
+   trace of an earlier test's record writers. */
 #ifndef CARDWICK_TEST_FIXTURE_H
 #define CARDWICK_TEST_FIXTURE_H
 
@@ -11,6 +12,14 @@
 #include <string>
 #include <vector>
 
+struct TraceCall {
+    std::string file;
+    int line;
+    DWORD error;
+};
+/* What the record writers handed to TraceFailure since the last Clear. */
+std::vector<TraceCall> &TraceCalls();
+
 class HostTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -18,6 +27,7 @@ protected:
         hostwin::Reset();
         hostwin::SetFailureReporter([](const std::string &message) { ADD_FAILURE() << "hostwin: " << message; });
         g_hInstance = hostwin::Module();
+        TraceCalls().clear();
     }
 };
 
@@ -54,13 +64,5 @@ template <size_t Capacity> struct Guarded {
 };
 
 std::string ReadHostFile(const char *path);
-
-struct TraceCall {
-    std::string file;
-    int line;
-    DWORD error;
-};
-/* What the record writers handed to TraceFailure since the last Clear. */
-std::vector<TraceCall> &TraceCalls();
 
 #endif

@@ -10,11 +10,6 @@ const char *kKey = "HKCU\\" RECORD_KEY;
 
 class InstallRoadTest : public HostTest {
 protected:
-    void SetUp() override
-    {
-        HostTest::SetUp();
-        TraceCalls().clear();
-    }
     /* Presses Install `installs` times, answering the licence with `answer`, then Exit. */
     static void Install(int installs, int answer)
     {

@@ -12,11 +12,6 @@ const char *kKey = "HKCU\\" RECORD_KEY;
 
 class RecordTest : public HostTest {
 protected:
-    void SetUp() override
-    {
-        HostTest::SetUp();
-        TraceCalls().clear();
-    }
     static std::string Value(const char *name, DWORD *type = nullptr)
     {
         std::string bytes;
