@@ -10,7 +10,9 @@ or drive C. Each test class starts from a fresh copy and its own Xvfb display, a
 ended after each test.
 
 What the tests expect of the exe follows the build's settings, from the build tree's settings.json:
-the licence and the archive it carries, the web host, whether it has a manifest.
+the licence and the archive it carries, the web host, whether it has a manifest. Its names and texts (the
+windows' titles, the boxes' caption and texts, the wait's debug line, the archive's name, the record)
+come from the product's headers, read as the compiler reads them.
 
 Shared by the modules: the control ids, the licence check, the stand-ins' logs (StandinLog), the
 stand-in installer's settings and the walk through the Install road (InstallCase), with what several
@@ -20,6 +22,7 @@ driven by tests/wine/driver.py, which scripts/run and the benchmark share."""
 import glob
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -43,20 +46,117 @@ COPY = os.path.join(KIND, os.environ.get("CARDWICK_E2E_COPY") or "by-hand")
 PREFIX = os.path.join(COPY, "prefix")
 SCRATCH = os.path.join(COPY, "scratch")
 LAUNCHER = os.path.join(BUILD, "cardwick_setup.exe")
-MAIN_TITLE = "Cardwick - Ostra Trial Version"
-LICENCE_TITLE = "Cardwick"
-BOX_TITLE = "Cardwick - Setup"  # the launcher's message boxes
-VERSION_TEXT = "Cardwick Ostra Edition Version 5.00"
-RECORD_KEY = "HKCU\\Software\\Cardwick"
+# The headers that give the product's names and texts, which the code and the resource script share.
+PRODUCT_HEADERS = ("desktop/setup/setup.h", "desktop/install/handoff.h", "desktop/install/extract.h",
+                   "desktop/common/lcreg/lcreg.h")
+_TOKEN = re.compile(r'\s*("(?:[^"\\\n]|\\.)*"|\w+|[(),])')
+_ESCAPE = re.compile(r'\\(x[0-9A-Fa-f]+|[0-7]{1,3}|.)')
+_COMMENT = re.compile(r'("(?:[^"\\\n]|\\.)*")|/\*.*?\*/|//.*')
+
+
+def _tokens(expression):
+    """The expression's string literals, names and parentheses; None when it holds anything else."""
+    tokens, at = [], 0
+    while expression[at:].strip():
+        match = _TOKEN.match(expression, at)
+        if not match:
+            return None
+        tokens.append(match.group(1))
+        at = match.end()
+    return tokens
+
+
+def _unescape(literal):
+    """A C string literal's text."""
+    named = {"n": "\n", "t": "\t", "r": "\r"}
+
+    def one(match):
+        escape = match.group(1)
+        if escape[0] == "x":
+            return chr(int(escape[1:], 16))
+        if escape[0] in "01234567":
+            return chr(int(escape, 8))
+        return named.get(escape, escape)
+    return _ESCAPE.sub(one, literal[1:-1])
+
+
+def _text(tokens, texts, functions):
+    """What the tokens make, string literals and names of texts side by side as the compiler joins them,
+    a name of one parameter applied to what its parentheses make; None when they make no text."""
+    made, at = "", 0
+    while at < len(tokens):
+        token = tokens[at]
+        if token.startswith('"'):
+            made += _unescape(token)
+        elif token in texts:
+            made += texts[token]
+        elif token in functions and tokens[at + 1:at + 2] == ["("] and ")" in tokens[at:]:
+            close = tokens.index(")", at)
+            argument = _text(tokens[at + 2:close], texts, functions)
+            parameter, body = functions[token]
+            applied = None if argument is None else _text(body, dict(texts, **{parameter: argument}), functions)
+            if applied is None:
+                return None
+            made, at = made + applied, close
+        else:
+            return None
+        at += 1
+    return made if tokens else None
+
+
+def read_product_texts(headers=PRODUCT_HEADERS):
+    """The texts that the headers define by name (`#define NAME "text"`, with names defined before it, and
+    `#define NAME(verb) ...` of one parameter), as the compiler reads them; other defines are left out."""
+    texts, functions = {}, {}
+    for header in headers:
+        with open(os.path.join(SOURCE, header)) as f:
+            for line in f:
+                line = _COMMENT.sub(lambda m: m.group(1) or " ", line)
+                match = re.match(r"\s*#\s*define\s+(\w+)(?:\((\w+)\))?(.*)", line)
+                tokens = match and _tokens(match.group(3))
+                if tokens and match.group(2):
+                    functions[match.group(1)] = (match.group(2), tokens)
+                elif tokens and _text(tokens, texts, functions) is not None:
+                    texts[match.group(1)] = _text(tokens, texts, functions)
+    return texts, functions
+
+
+PRODUCT_TEXTS = read_product_texts()
+
+
+def product_text(expression):
+    """What an expression of the product headers' names makes, as the code writes it: "CARDWICK_BOX_CAPTION",
+    "FAILURE_TEXT(FAILURE_WRITE)"."""
+    text = _text(_tokens(expression) or [], *PRODUCT_TEXTS)
+    if text is None:
+        raise KeyError("the product's headers (%s) make no text of %s" % (", ".join(PRODUCT_HEADERS), expression))
+    return text
+
+
+def debug_shown(text):
+    """A text given to OutputDebugStringA as Wine's debug channel shows it: quoted, with C escapes."""
+    for plain, escaped in (("\\", "\\\\"), ('"', '\\"'), ("\n", "\\n"), ("\r", "\\r"), ("\t", "\\t")):
+        text = text.replace(plain, escaped)
+    return '"%s"' % text
+
+
+MAIN_TITLE = product_text("CARDWICK_MAIN_TITLE")
+LICENCE_TITLE = product_text("CARDWICK_PRODUCT")  # the licence dialog's caption in the resource script
+BOX_TITLE = product_text("CARDWICK_BOX_CAPTION")  # the launcher's message boxes
+VERSION_TEXT = product_text('CARDWICK_PRODUCT_NAME " Version " CARDWICK_VERSION')
+WRITE_FAILURE = product_text("FAILURE_TEXT(FAILURE_WRITE)")  # and then the archive's path
+START_FAILURE = product_text("FAILURE_TEXT(FAILURE_START)")  # and then the command line
+POLL_DEBUG_LINE = product_text("POLL_DEBUG_LINE")
+RECORD_KEY = "HKCU\\" + product_text("RECORD_KEY")
 RECORD = {
-    "Installed Edition": ("REG_SZ", "Ostra Trial"),
-    "Installed Version": ("REG_SZ", "5.00.78.1"),
+    "Installed Edition": ("REG_SZ", product_text("CARDWICK_EDITION")),
+    "Installed Version": ("REG_SZ", product_text("CARDWICK_RECORD_VERSION")),
     "User Name": ("REG_SZ", ""),
 }
 TOOLS_WIN = "C:\\cardwick-tools"
 INSTALLER = TOOLS_WIN + "\\standin_installer.exe"
 BROWSER = TOOLS_WIN + "\\standin_browser.exe"
-ARCHIVE_NAME = "cardwick_ostra.jar"
+ARCHIVE_NAME = product_text("PACKAGE_FILE_NAME")
 CHOSEN_WIN = TOOLS_WIN + "\\chosen"  # where a test puts the program it makes the user's choice
 
 # Control ids of the two dialogs (IDYES and IDNO are Windows' own).
@@ -96,8 +196,8 @@ LICENSE_TEXT = LICENSE_BYTES.decode("ascii")  # configure refuses any other lice
 ARCHIVE_BYTES = read_bytes(ARCHIVE)
 ARCHIVE_SIZE = len(ARCHIVE_BYTES)
 WEB_HOST = SETTINGS["web_host"]
-DOC_URL = "http://%s/onlinedoc.asp?version=5.00&edition=p900_ostra" % WEB_HOST
-SUPPORT_URL = "http://%s/onlinesup.asp?version=5.00&edition=ostra" % WEB_HOST
+DOC_URL = "http://%s/onlinedoc.asp?version=%s&edition=p900_ostra" % (WEB_HOST, product_text("CARDWICK_VERSION"))
+SUPPORT_URL = "http://%s/onlinesup.asp?version=%s&edition=ostra" % (WEB_HOST, product_text("CARDWICK_VERSION"))
 MANIFEST = SETTINGS["manifest"]
 VERSION_INFO = SETTINGS.get("version_info", False)
 
@@ -500,7 +600,7 @@ class InstallCase(WineTest):
         """The one box that says the archive (a Windows path) could not be written; once it is closed, the
         record follows. Gives the box as it was shown."""
         box = self.window(BOX_TITLE)
-        self.assertIn("Could not write " + archive, [c["text"] for c in box["controls"]])
+        self.assertIn(WRITE_FAILURE + archive, [c["text"] for c in box["controls"]])
         self.keys(BOX_TITLE, "Return")
         self.no_window(BOX_TITLE)
         self.assertTrue(wait_until("the record", lambda: self.reg_values(RECORD_KEY), 30))

@@ -81,7 +81,7 @@ class FoldersTest(InstallCase):
 
         self.launch(cwd=mount, env=self.installer_env())
         self.assertEqual(LICENSE_TEXT, self.accept(), "the licence is shown")
-        box = self.closes_the_write_failure("D:\\cardwick_ostra.jar")
+        box = self.closes_the_write_failure("D:\\" + ARCHIVE_NAME)
         self.assertEqual(0, box["owner"])
         texts = [c["text"] for c in box["controls"]]
         self.assertEqual(1, len([c for c in box["controls"] if c["class"] == "Button"]), texts)

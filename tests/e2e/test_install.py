@@ -3,8 +3,8 @@ import os
 import shutil
 import unittest
 
-from harness import (INSTALLER, LICENCE_TITLE, MAIN_TITLE, RECORD, RECORD_KEY, WIN64, InstallCase, host_to_windows,
-                     wait_until, windows_to_host)
+from harness import (BOX_TITLE, INSTALLER, LICENCE_TITLE, MAIN_TITLE, POLL_DEBUG_LINE, RECORD, RECORD_KEY,
+                     START_FAILURE, WIN64, InstallCase, debug_shown, host_to_windows, wait_until, windows_to_host)
 
 
 class InstallTest(InstallCase):
@@ -25,11 +25,11 @@ class InstallTest(InstallCase):
         self.check_handed_archive()
         self.assertEqual(RECORD, self.road_ends(folder))
         self.window(MAIN_TITLE)
-        sleeps = [line for line in launcher.debug_lines() if "Sleeping for a second" in line]
+        sleeps = [line for line in launcher.debug_lines() if POLL_DEBUG_LINE.strip() in line]
         # Three polls see it running; on a loaded machine Wine's start of the stand-in may take a second
         # more. The host tests hold the exact count.
         self.assertIn(len(sleeps), (3, 4), launcher.debug_lines())
-        self.assertEqual('"Sleeping for a second.....\\n"', sleeps[0])
+        self.assertEqual(debug_shown(POLL_DEBUG_LINE), sleeps[0])
 
     def test_without_a_placeholder_the_short_path_is_appended(self):
         self.register_installer('"%s" /install' % INSTALLER)
@@ -78,7 +78,7 @@ class InstallTest(InstallCase):
         wait_until("the installer to end", lambda: self.field("done"), 30)
         wait_until("the archive to go", lambda: not os.path.exists(self.archive_in(self.work)), 10)
         self.assertEqual(RECORD, wait_until("the record", lambda: self.reg_values(RECORD_KEY)))
-        self.assertTrue([line for line in launcher.debug_lines() if "Sleeping for a second" in line],
+        self.assertTrue([line for line in launcher.debug_lines() if POLL_DEBUG_LINE.strip() in line],
                         "the launcher waited for it")
         self.assertEqual(1, len(self.installer.values("cmdline")), "one installer started")
 
@@ -110,17 +110,17 @@ class InstallTest(InstallCase):
         self.register_installer(command)
         self.launch()
         self.install()
-        box = self.window("Cardwick - Setup")
+        box = self.window(BOX_TITLE)
         self.assertEqual(0, box["owner"])
         texts = [c["text"] for c in box["controls"]]
         self.assertEqual(1, len([c for c in box["controls"] if c["class"] == "Button"]), texts)
         self.assertIn("OK", texts)
-        message = [t for t in texts if t.startswith("Could not start ")]
+        message = [t for t in texts if t.startswith(START_FAILURE)]
         self.assertEqual(1, len(message), texts)
-        self.assertTrue(message[0].startswith('Could not start "C:\\nowhere\\phone installer.exe" "C:\\'), message[0])
+        self.assertTrue(message[0].startswith(START_FAILURE + '"C:\\nowhere\\phone installer.exe" "C:\\'), message[0])
         self.assertTrue(self.window(MAIN_TITLE)["enabled"], "the box has no owner")
-        self.keys("Cardwick - Setup", "Return")
-        self.no_window("Cardwick - Setup")
+        self.keys(BOX_TITLE, "Return")
+        self.no_window(BOX_TITLE)
         self.assertEqual(RECORD, wait_until("the record", lambda: self.reg_values(RECORD_KEY)))
         self.assertTrue(os.path.exists(self.archive_in(self.work)), "the archive stays")
 

@@ -4,7 +4,8 @@ written. The licence comes from the exe itself, whatever the folder holds."""
 import os
 import unittest
 
-from harness import ARCHIVE_SIZE, LICENSE_TEXT, MAIN_TITLE, PREFIX, InstallCase, host_to_windows, run_quietly
+from harness import (ARCHIVE_NAME, ARCHIVE_SIZE, LICENSE_TEXT, MAIN_TITLE, PREFIX, InstallCase, host_to_windows,
+                     run_quietly)
 
 OLD_LICENCE = b"An older licence text.\r\n"
 OLD_ARCHIVE = b"PK\x03\x04 an older archive of 39 bytes.."
@@ -30,7 +31,7 @@ class TrustTest(InstallCase):
                 run_quietly("chattr", "-i", os.path.join(root, name))
 
     def test_files_that_cannot_be_replaced_are_left_alone_and_not_handed_over(self):
-        planted = {"license.txt": OLD_LICENCE, "cardwick_ostra.jar": OLD_ARCHIVE}
+        planted = {"license.txt": OLD_LICENCE, ARCHIVE_NAME: OLD_ARCHIVE}
         for name, content in planted.items():
             path = os.path.join(self.work, name)
             with open(path, "wb") as f:

@@ -5,7 +5,7 @@ import subprocess
 import time
 import unittest
 
-from harness import MAIN_TITLE, RECORD, TOOLS_WIN, InstallCase, wait_until
+from harness import LICENCE_TITLE, MAIN_TITLE, POLL_DEBUG_LINE, RECORD, TOOLS_WIN, InstallCase, wait_until
 
 # The share of the menu's pixels that may differ from the menu as first drawn (a focus cue at most), and
 # by how much a channel may differ. The remains of the licence dialog took over a tenth of the menu.
@@ -26,7 +26,7 @@ class WaitTest(InstallCase):
         self.window(MAIN_TITLE)
         # Polled at once and then once a second while the installer lived, a little longer than it ran.
         ran = (int(self.field("ended")) - int(self.field("started"))) / 1000.0
-        sleeps = [line for line in launcher.debug_lines() if "Sleeping for a second" in line]
+        sleeps = [line for line in launcher.debug_lines() if POLL_DEBUG_LINE.strip() in line]
         self.assertTrue(math.floor(ran) + 1 <= len(sleeps) <= math.ceil(ran) + 1,
                         "%d debug lines for an installer that ran %.2f s: %r" % (len(sleeps), ran, sleeps))
 
@@ -65,7 +65,7 @@ class WaitTest(InstallCase):
         self.assertIsNone(self.field("done"), "the installer still runs")
         # Before any probe, whose questions are sent messages that the menu answers.
         self.assert_drawn_as(before, rect, "1.5 s into the wait, where the licence dialog was")
-        self.assertNotIn("Cardwick", [w["text"] for w in self.windows()], "the licence dialog is gone")
+        self.assertNotIn(LICENCE_TITLE, [w["text"] for w in self.windows()], "the licence dialog is gone")
 
         # Another program's window over most of the menu, for a while, then gone.
         left, top, right, bottom = rect
@@ -92,11 +92,11 @@ class WaitTest(InstallCase):
         self.keys(MAIN_TITLE, "Return")  # Install has the focus again
         time.sleep(1)
         self.assertIsNone(self.field("done"), "the installer still runs")
-        self.assertNotIn("Cardwick", [w["text"] for w in self.windows()], "no Install runs inside the wait")
+        self.assertNotIn(LICENCE_TITLE, [w["text"] for w in self.windows()], "no Install runs inside the wait")
         wait_until("the installer to end", lambda: self.field("done"), 15)
-        self.window("Cardwick")  # then the menu takes the key: the licence once more
-        self.keys("Cardwick", "Tab", "Return")
-        self.no_window("Cardwick")
+        self.window(LICENCE_TITLE)  # then the menu takes the key: the licence once more
+        self.keys(LICENCE_TITLE, "Tab", "Return")
+        self.no_window(LICENCE_TITLE)
         self.assertEqual(1, len([k for k, _ in self.entries() if k == "started"]))
 
 

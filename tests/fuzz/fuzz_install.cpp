@@ -11,6 +11,8 @@
    be written whole must be said so in one message, and nothing started. */
 #include "fuzz.h"
 
+#include "../unit/associations.h"
+
 #include "install/handoff.h"
 #include "setup/setup.h"
 
@@ -168,10 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     unsigned elevation = in.Byte() % 4;
     ScriptStarts(child, elevation);
     bool associated = !(flags & 16);
-    if (associated) {
-        hostwin::RegPutString("HKCR\\.sis", nullptr, "PhoneSuite.sis");
-        hostwin::RegPutString("HKCR\\PhoneSuite.sis\\shell\\open\\command", nullptr, command);
-    }
+    if (associated)
+        RegisterInstaller(command);
     std::string expected = fuzz::CommandLine(command, shortArchive);
     std::string context = " (folder of " + std::to_string(folder.size()) + " characters, flags " +
                           std::to_string(flags) + ", elevation " + std::to_string(elevation) + ", command " +

@@ -11,6 +11,8 @@
    value's type and bytes, the command's type and bytes. */
 #include "fuzz.h"
 
+#include "../unit/associations.h"
+
 #include "shell/opencmd.h"
 #include "shell/webpage.h"
 
@@ -42,13 +44,6 @@ struct Machine {
 
 std::string UpToNul(const std::string &bytes) { return bytes.substr(0, bytes.find('\0')); }
 
-std::string ChoiceKey(const std::string &name, bool scheme)
-{
-    return std::string("HKCU\\Software\\Microsoft\\Windows\\") +
-           (!scheme ? "CurrentVersion\\Explorer\\FileExts\\" : "Shell\\Associations\\UrlAssociations\\") +
-           name + "\\UserChoice";
-}
-
 /* The scheme of an address: what comes before its first ':'; false when it has none. */
 bool SchemeOf(const std::string &address, std::string *scheme)
 {
@@ -62,25 +57,21 @@ void Apply(const Machine &machine)
     fuzz::FreshMachine();
     for (const Association &a : machine.associations) {
         std::string extensionKey = std::string("HKCR\\") + a.extension;
-        std::string classKey = "HKCR\\" + UpToNul(a.classBytes);
         if (a.shape & 1)
             hostwin::RegPut(extensionKey, nullptr, a.classType, a.classBytes);
         else
             hostwin::RegPutKey(extensionKey);
         if (a.shape & 2)
-            hostwin::RegPut(((a.shape & 4) ? extensionKey : classKey) + "\\shell\\open\\command", nullptr,
-                            a.commandType, a.commandBytes);
+            hostwin::RegPut((a.shape & 4) ? OpenCommandKey(a.extension) : OpenCommandKey(UpToNul(a.classBytes)),
+                            nullptr, a.commandType, a.commandBytes);
     }
     for (const Choice &c : machine.choices) {
         if (c.name.empty())
             continue;
-        if (c.shape & 1) {
-            hostwin::RegPut(ChoiceKey(c.name, c.scheme), "ProgId", c.nameType, c.nameBytes);
-            hostwin::RegPutString(ChoiceKey(c.name, c.scheme), "Hash", "x2GUhTGYVJY=");
-        }
+        if (c.shape & 1)
+            PutChoice(ChoiceKey(c.name, c.scheme), c.nameType, c.nameBytes);
         if (c.shape & 2)
-            hostwin::RegPut("HKCR\\" + UpToNul(c.nameBytes) + "\\shell\\open\\command", nullptr, c.commandType,
-                            c.commandBytes);
+            hostwin::RegPut(OpenCommandKey(UpToNul(c.nameBytes)), nullptr, c.commandType, c.commandBytes);
     }
     if (!machine.variable.empty())
         hostwin::SetEnvironment(machine.variable, machine.value);
@@ -99,8 +90,7 @@ Stored Read(const Association &a)
     Stored s;
     s.hasClass = hostwin::RegGet(std::string("HKCR\\") + a.extension, nullptr, &s.classType, &s.classBytes);
     if (s.hasClass)
-        s.hasCommand = hostwin::RegGet("HKCR\\" + UpToNul(s.classBytes) + "\\shell\\open\\command", nullptr,
-                                       &s.commandType, &s.commandBytes);
+        s.hasCommand = hostwin::RegGet(OpenCommandKey(UpToNul(s.classBytes)), nullptr, &s.commandType, &s.commandBytes);
     return s;
 }
 
@@ -112,8 +102,7 @@ Stored ReadChoice(const Choice &c)
         return s;
     s.hasClass = hostwin::RegGet(ChoiceKey(c.name, c.scheme), "ProgId", &s.classType, &s.classBytes);
     if (s.hasClass)
-        s.hasCommand = hostwin::RegGet("HKCR\\" + UpToNul(s.classBytes) + "\\shell\\open\\command", nullptr,
-                                       &s.commandType, &s.commandBytes);
+        s.hasCommand = hostwin::RegGet(OpenCommandKey(UpToNul(s.classBytes)), nullptr, &s.commandType, &s.commandBytes);
     return s;
 }
 

@@ -382,7 +382,7 @@ TEST_F(ArchivePieceTest, APieceCutShortOrFailingEndsTheWrite)
             hostwin::CutWrite(c.nth, c.stored, c.how == CutAndReportsSuccess);
         InstallPackage();
         EXPECT_EQ((size_t)c.nth, hostwin::Writes().size()) << c.name << ": no piece after it";
-        EXPECT_FALSE(hostwin::FileExists("C:\\Setup\\cardwick_ostra.jar")) << c.name << ": the cut archive goes";
+        EXPECT_FALSE(hostwin::FileExists("C:\\Setup\\" PACKAGE_FILE_NAME)) << c.name << ": the cut archive goes";
         ASSERT_EQ(1u, hostwin::MessageBoxes().size()) << c.name;
         EXPECT_EQ("Could not write C:\\Setup\\cardwick_ostra.jar", hostwin::MessageBoxes()[0].text) << c.name;
         EXPECT_TRUE(hostwin::Starts().empty()) << c.name;
@@ -396,13 +396,13 @@ TEST_F(ArchivePieceTest, AnArchiveOfSeveralPiecesIsHandedOverWhole)
     const std::string archive = ArchiveOf(2 * (size_t)kPiece + 1);
     hostwin::OverrideResource("SIS", IDR_PACKAGE, archive);
     std::string handed;
-    hostwin::SetStartHook([&] { handed = hostwin::FileBytes("C:\\Setup\\cardwick_ostra.jar"); });
+    hostwin::SetStartHook([&] { handed = hostwin::FileBytes("C:\\Setup\\" PACKAGE_FILE_NAME); });
     InstallPackage();
     ASSERT_EQ(1u, hostwin::Starts().size());
     EXPECT_EQ(archive.size(), handed.size());
     EXPECT_TRUE(handed == archive) << "the installer got the resource byte for byte";
     EXPECT_EQ((std::vector<DWORD>{kPiece, kPiece, 1}), WriteCounts());
-    EXPECT_FALSE(hostwin::FileExists("C:\\Setup\\cardwick_ostra.jar")) << "gone after the wait";
+    EXPECT_FALSE(hostwin::FileExists("C:\\Setup\\" PACKAGE_FILE_NAME)) << "gone after the wait";
     EXPECT_TRUE(hostwin::MessageBoxes().empty());
 }
 

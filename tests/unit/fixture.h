@@ -1,14 +1,24 @@
-/* The host tests' common ground: a fresh hostwin for every test, misuse reported as a test failure. */
+/* The host tests' common ground: a fresh hostwin for every test, misuse reported as a test failure, and no
+   trace of an earlier test's record writers. */
 #ifndef CARDWICK_TEST_FIXTURE_H
 #define CARDWICK_TEST_FIXTURE_H
 
 #include <gtest/gtest.h>
 
+#include "associations.h"
 #include "hostwin.h"
 #include "setup/setup.h"
 
 #include <string>
 #include <vector>
+
+struct TraceCall {
+    std::string file;
+    int line;
+    DWORD error;
+};
+/* What the record writers handed to TraceFailure since the last Clear. */
+std::vector<TraceCall> &TraceCalls();
 
 class HostTest : public ::testing::Test {
 protected:
@@ -17,6 +27,7 @@ protected:
         hostwin::Reset();
         hostwin::SetFailureReporter([](const std::string &message) { ADD_FAILURE() << "hostwin: " << message; });
         g_hInstance = hostwin::Module();
+        TraceCalls().clear();
     }
 };
 
@@ -29,29 +40,7 @@ protected:
         HostTest::SetUp();
         RegisterInstaller("\"C:\\Phone Suite\\install.exe\" \"%1\"");
     }
-    static void RegisterInstaller(const std::string &command)
-    {
-        hostwin::RegPutString("HKCR\\.sis", nullptr, "PhoneSuite.sis");
-        hostwin::RegPutString("HKCR\\PhoneSuite.sis\\shell\\open\\command", nullptr, command);
-    }
 };
-
-/* Where Windows 8 and later keep the user's choice for an extension (".sis") or a scheme ("http"). */
-inline std::string ChoiceKey(const std::string &name)
-{
-    return std::string("HKCU\\Software\\Microsoft\\Windows\\") +
-           (name[0] == '.' ? "CurrentVersion\\Explorer\\FileExts\\" : "Shell\\Associations\\UrlAssociations\\") +
-           name + "\\UserChoice";
-}
-
-/* The choice names progId, with the "Hash" that Windows writes beside it; a command given is that class's. */
-inline void Choose(const std::string &name, const std::string &progId, const std::string &command = "")
-{
-    hostwin::RegPutString(ChoiceKey(name), "ProgId", progId);
-    hostwin::RegPutString(ChoiceKey(name), "Hash", "x2GUhTGYVJY=");
-    if (!command.empty())
-        hostwin::RegPutString("HKCR\\" + progId + "\\shell\\open\\command", nullptr, command);
-}
 
 /* A buffer with sentinel bytes behind its capacity, to show that nothing is written past it. */
 template <size_t Capacity> struct Guarded {
@@ -75,13 +64,5 @@ template <size_t Capacity> struct Guarded {
 };
 
 std::string ReadHostFile(const char *path);
-
-struct TraceCall {
-    std::string file;
-    int line;
-    DWORD error;
-};
-/* What the record writers handed to TraceFailure since the last Clear. */
-std::vector<TraceCall> &TraceCalls();
 
 #endif

@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "common/lcreg/lcreg.h"
 #include "shell/opencmd.h"
 
 namespace {
@@ -8,14 +9,6 @@ using hostwin::Call;
 
 class OpenCommandTest : public HostTest {
 protected:
-    /* .ext -> class, class\shell\open\command -> command */
-    void Associate(const char *extension, const std::string &className, const std::string &command,
-                   DWORD type = REG_SZ)
-    {
-        hostwin::RegPutString(std::string("HKCR\\") + extension, nullptr, className);
-        hostwin::RegPutString("HKCR\\" + className + "\\shell\\open\\command", nullptr, command, type);
-    }
-
     int Find(const char *extension, std::string *command)
     {
         Guarded<MAX_PATH> out;
@@ -54,22 +47,22 @@ TEST_F(OpenCommandTest, MissingPiecesGiveZeroAndAnEmptyBuffer)
         {"open key without default value",
          [] {
              hostwin::RegPutString("HKCR\\.sis", nullptr, "cls");
-             hostwin::RegPutKey("HKCR\\cls\\shell\\open\\command");
+             hostwin::RegPutKey(OpenCommandKey("cls"));
          }},
         {"command under the extension's own key",
          [] {
              hostwin::RegPutString("HKCR\\.sis", "Content Type", "application/x");
-             hostwin::RegPutString("HKCR\\.sis\\shell\\open\\command", nullptr, "viewer.exe %1");
+             hostwin::RegPutString(OpenCommandKey(".sis"), nullptr, "viewer.exe %1");
          }},
         {"command of a non-string type",
          [] {
              hostwin::RegPutString("HKCR\\.sis", nullptr, "cls");
-             hostwin::RegPut("HKCR\\cls\\shell\\open\\command", nullptr, REG_DWORD, std::string("\x01\0\0\0", 4));
+             hostwin::RegPut(OpenCommandKey("cls"), nullptr, REG_DWORD, std::string("\x01\0\0\0", 4));
          }},
         {"class name of a non-string type",
          [] {
              hostwin::RegPut("HKCR\\.sis", nullptr, REG_BINARY, std::string("cls\0", 4));
-             hostwin::RegPutString("HKCR\\cls\\shell\\open\\command", nullptr, "viewer.exe %1");
+             hostwin::RegPutString(OpenCommandKey("cls"), nullptr, "viewer.exe %1");
          }},
     };
     for (auto &c : cases) {
@@ -124,7 +117,7 @@ TEST_F(OpenCommandTest, ValuesStoredWithoutTheirNul)
         hostwin::Reset();
         hostwin::RegPut("HKCR\\.sis", nullptr, REG_SZ, "cls");
         std::string command(c.length, 'v');
-        hostwin::RegPut("HKCR\\cls\\shell\\open\\command", nullptr, REG_SZ, command);
+        hostwin::RegPut(OpenCommandKey("cls"), nullptr, REG_SZ, command);
         std::string got;
         EXPECT_EQ(c.found, Find(".sis", &got)) << c.length << " bytes without NUL";
         if (c.found) {
@@ -222,7 +215,7 @@ TEST_F(OpenCommandTest, EveryFailingRegistryCallGivesZero)
     }
     hostwin::Reset();
     Associate(".sis", "cls", "viewer.exe %1");
-    hostwin::RegDeny("HKCR\\cls\\shell\\open\\command", KEY_QUERY_VALUE);
+    hostwin::RegDeny(OpenCommandKey("cls"), KEY_QUERY_VALUE);
     std::string command;
     EXPECT_EQ(0, Find(".sis", &command)) << "a key that cannot be opened for query";
 }
@@ -240,7 +233,7 @@ TEST_F(OpenCommandTest, AFailingCallOnTheChoicesRoadFallsBackToTheAssociation)
         hostwin::Reset();
         Associate(".sis", "cls", "viewer.exe %1");
         Choose(".sis", "Chosen.sis");
-        hostwin::RegPutString("HKCR\\Chosen.sis\\shell\\open\\command", nullptr, "chosen.exe %1", REG_EXPAND_SZ);
+        hostwin::RegPutString(OpenCommandKey("Chosen.sis"), nullptr, "chosen.exe %1", REG_EXPAND_SZ);
         hostwin::FailCall(c.call, c.nth, ERROR_ACCESS_DENIED);
         std::string command;
         EXPECT_EQ(1, Find(".sis", &command)) << "call " << (int)c.call << " #" << c.nth;
@@ -282,7 +275,7 @@ TEST_F(OpenCommandTest, TheUsersChoiceComesFirst)
         {"an expandable command",
          [](const std::string &e) {
              Choose(e, "Chosen.File");
-             hostwin::RegPutString("HKCR\\Chosen.File\\shell\\open\\command", nullptr,
+             hostwin::RegPutString(OpenCommandKey("Chosen.File"), nullptr,
                                    "\"%ProgramFiles%\\Chosen\\chosen.exe\" \"%1\"", REG_EXPAND_SZ);
          },
          "\"C:\\Program Files (x86)\\Chosen\\chosen.exe\" \"%1\""},
@@ -303,15 +296,15 @@ TEST_F(OpenCommandTest, TheUsersChoiceComesFirst)
         {"a verb carried out by a DelegateExecute handler only",
          [](const std::string &e) {
              Choose(e, "AppX4hxtad77fbk3jkkeerkrm0ze94wjf3s9");
-             hostwin::RegPutString("HKCR\\AppX4hxtad77fbk3jkkeerkrm0ze94wjf3s9\\shell\\open\\command", "DelegateExecute",
+             hostwin::RegPutString(OpenCommandKey("AppX4hxtad77fbk3jkkeerkrm0ze94wjf3s9"), "DelegateExecute",
                                    "{4ED3A719-CEA8-4BD9-910D-E252F997AFC2}");
          },
          ""},
         {"an empty command beside a DelegateExecute handler",
          [](const std::string &e) {
              Choose(e, "AppX.File", "");
-             hostwin::RegPutString("HKCR\\AppX.File\\shell\\open\\command", nullptr, "");
-             hostwin::RegPutString("HKCR\\AppX.File\\shell\\open\\command", "DelegateExecute", "{4ED3A719}");
+             hostwin::RegPutString(OpenCommandKey("AppX.File"), nullptr, "");
+             hostwin::RegPutString(OpenCommandKey("AppX.File"), "DelegateExecute", "{4ED3A719}");
          },
          ""},
         {"a command that does not fit",
@@ -324,14 +317,14 @@ TEST_F(OpenCommandTest, TheUsersChoiceComesFirst)
          ""},
         {"a name of another type",
          [](const std::string &e) {
-             hostwin::RegPut(ChoiceKey(e), "ProgId", REG_DWORD, std::string("\x01\0\0\0", 4));
-             hostwin::RegPutString("HKCR\\\x01\\shell\\open\\command", nullptr, "number.exe %1");
+             PutChoice(ChoiceKey(e), REG_DWORD, std::string("\x01\0\0\0", 4));
+             hostwin::RegPutString(OpenCommandKey("\x01"), nullptr, "number.exe %1");
          },
          ""},
         {"a binary name",
          [](const std::string &e) {
-             hostwin::RegPut(ChoiceKey(e), "ProgId", REG_BINARY, std::string("Chosen.File\0", 12));
-             hostwin::RegPutString("HKCR\\Chosen.File\\shell\\open\\command", nullptr, "chosen.exe %1");
+             PutChoice(ChoiceKey(e), REG_BINARY, std::string("Chosen.File\0", 12));
+             hostwin::RegPutString(OpenCommandKey("Chosen.File"), nullptr, "chosen.exe %1");
          },
          ""},
         {"a Hash but no ProgId",
@@ -397,11 +390,11 @@ TEST_F(OpenCommandTest, TheChoiceIsOpenedForQueryOnly)
     Choose(".sis", "Chosen.sis", "chosen.exe %1");
     const REGSAM allButQuery = 0x000F003Fu & ~KEY_QUERY_VALUE; /* KEY_ALL_ACCESS less the one right */
     hostwin::RegDeny(ChoiceKey(".sis"), allButQuery);
-    hostwin::RegDeny("HKCR\\Chosen.sis\\shell\\open\\command", allButQuery);
+    hostwin::RegDeny(OpenCommandKey("Chosen.sis"), allButQuery);
     std::string command;
     EXPECT_EQ(1, Find(".sis", &command));
     EXPECT_EQ("chosen.exe %1", command);
-    EXPECT_FALSE(hostwin::RegKeyExists("HKCU\\Software\\Cardwick"));
+    EXPECT_FALSE(hostwin::RegKeyExists("HKCU\\" RECORD_KEY));
 }
 
 TEST_F(OpenCommandTest, ReadRegistryStringLeavesTheBufferOnAMissingKey)

@@ -8,14 +8,17 @@ namespace {
 
 using hostwin::Call;
 
-class WebPageTest : public HostTest {
-protected:
-    static void RegisterBrowser(const std::string &command)
-    {
-        hostwin::RegPutString("HKCR\\.html", nullptr, "htmlfile");
-        hostwin::RegPutString("HKCR\\htmlfile\\shell\\open\\command", nullptr, command);
-    }
-};
+TEST(WebAddresses, AreTheDocumentedPagesWithinTheirBuffer)
+{
+    EXPECT_EQ(std::string("http://") + CARDWICK_WEB_HOST + "/onlinedoc.asp?version=" CARDWICK_VERSION "&edition=p900_ostra",
+              CARDWICK_DOC_URL);
+    EXPECT_EQ(std::string("http://") + CARDWICK_WEB_HOST + "/onlinesup.asp?version=" CARDWICK_VERSION "&edition=ostra",
+              CARDWICK_SUPPORT_URL);
+    EXPECT_LE(sizeof CARDWICK_DOC_URL - 1, 127u);
+    EXPECT_LE(sizeof CARDWICK_SUPPORT_URL - 1, 127u);
+}
+
+class WebPageTest : public HostTest {};
 
 TEST_F(WebPageTest, StartsTheBrowserWithTheAddressAndDoesNotWait)
 {
@@ -124,8 +127,8 @@ TEST_F(WebPageTest, TheUsersBrowserComesFirst)
         {"an http choice without a command, then the .html choice", page,
          [&] {
              Choose("http", "AppXq0fevzme2pys62n3e0fbqa7peapykr8v");
-             hostwin::RegPutString("HKCR\\AppXq0fevzme2pys62n3e0fbqa7peapykr8v\\shell\\open\\command",
-                                   "DelegateExecute", "{4ED3A719-CEA8-4BD9-910D-E252F997AFC2}");
+             hostwin::RegPutString(OpenCommandKey("AppXq0fevzme2pys62n3e0fbqa7peapykr8v"), "DelegateExecute",
+                                   "{4ED3A719-CEA8-4BD9-910D-E252F997AFC2}");
              Choose(".html", "FirefoxHTML-308046B0AF4A39CB", firefox);
          },
          "\"C:\\Firefox\\firefox.exe\" -osint -url \"" + page + "\""},

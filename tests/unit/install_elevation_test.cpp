@@ -183,8 +183,7 @@ TEST_F(ElevationTest, SHELL32IsLoadedOnlyForAProgramThatNeedsElevation)
         /* The browser is not waited for and needs no administrator: it stays with CreateProcessA. */
         {"a browser that would need elevation",
          [] {
-             hostwin::RegPutString("HKCR\\.html", nullptr, "htmlfile");
-             hostwin::RegPutString("HKCR\\htmlfile\\shell\\open\\command", nullptr, "browser.exe %1");
+             RegisterBrowser("browser.exe %1");
              hostwin::ScriptChild({ERROR_ELEVATION_REQUIRED});
              OpenWebPage("http://www.example.com/");
          }},

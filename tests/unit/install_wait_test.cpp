@@ -35,8 +35,7 @@ protected:
     void SetUp() override
     {
         HostTest::SetUp();
-        hostwin::RegPutString("HKCR\\.sis", nullptr, "PhoneSuite.sis");
-        hostwin::RegPutString("HKCR\\PhoneSuite.sis\\shell\\open\\command", nullptr, "install.exe \"%1\"");
+        RegisterInstaller("install.exe \"%1\"");
     }
 
     /* Starts the launcher, accepts the licence once with a child that is seen running `running` times, and
@@ -348,8 +347,7 @@ TEST_F(InstallWaitTest, InputPostedWhileTheMenuIsPaintedWaitsUntilInstallHasRetu
 
 TEST_F(InstallWaitTest, PostedInputWaitsUntilInstallHasReturned)
 {
-    hostwin::RegPutString("HKCR\\.html", nullptr, "htmlfile");
-    hostwin::RegPutString("HKCR\\htmlfile\\shell\\open\\command", nullptr, "browser.exe \"%1\"");
+    RegisterBrowser("browser.exe \"%1\"");
     int licencesDuringInstall = -1;
     RunInstall(
         [](HWND mainMenu) {

@@ -1,0 +1,52 @@
+/* Programs registered as Windows keeps them: an extension names a class under HKEY_CLASSES_ROOT, the class
+   has an open command, and on Windows 8 and later the user's own choice for an extension or a scheme names
+   a class too. Free of GoogleTest, so that the fuzz targets set up the registry the same way. */
+#ifndef CARDWICK_TEST_ASSOCIATIONS_H
+#define CARDWICK_TEST_ASSOCIATIONS_H
+
+#include "hostwin.h"
+
+#include <string>
+
+/* The key whose default value is the class's open command. */
+inline std::string OpenCommandKey(const std::string &progId) { return "HKCR\\" + progId + "\\shell\\open\\command"; }
+
+/* extension (".sis", ".html") names the class progId, whose open command is command. */
+inline void Associate(const std::string &extension, const std::string &progId, const std::string &command,
+                      DWORD type = REG_SZ)
+{
+    hostwin::RegPutString("HKCR\\" + extension, nullptr, progId);
+    hostwin::RegPutString(OpenCommandKey(progId), nullptr, command, type);
+}
+
+/* The phone installer and the browser, under the classes their set-ups register. */
+inline void RegisterInstaller(const std::string &command) { Associate(".sis", "PhoneSuite.sis", command); }
+inline void RegisterBrowser(const std::string &command) { Associate(".html", "htmlfile", command); }
+
+/* Where Windows 8 and later keep the user's choice for an extension or for a scheme. */
+inline std::string ChoiceKey(const std::string &name, bool scheme)
+{
+    return std::string("HKCU\\Software\\Microsoft\\Windows\\") +
+           (scheme ? "Shell\\Associations\\UrlAssociations\\" : "CurrentVersion\\Explorer\\FileExts\\") + name +
+           "\\UserChoice";
+}
+/* An extension begins with its dot (".sis"); anything else is a scheme ("http"). */
+inline std::string ChoiceKey(const std::string &name) { return ChoiceKey(name, name[0] != '.'); }
+
+/* The choice under key names a class by its "ProgId" value, of any type and bytes, with the "Hash" that
+   Windows writes beside it. */
+inline void PutChoice(const std::string &key, DWORD type, const std::string &progIdBytes)
+{
+    hostwin::RegPut(key, "ProgId", type, progIdBytes);
+    hostwin::RegPutString(key, "Hash", "x2GUhTGYVJY=");
+}
+
+/* The choice for name names progId; a command given is that class's open command. */
+inline void Choose(const std::string &name, const std::string &progId, const std::string &command = "")
+{
+    PutChoice(ChoiceKey(name), REG_SZ, progId + '\0');
+    if (!command.empty())
+        hostwin::RegPutString(OpenCommandKey(progId), nullptr, command);
+}
+
+#endif
