@@ -17,6 +17,7 @@ from Xlib import X, display as xdisplay
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 sys.path.insert(0, os.path.join(ROOT, "tests", "wine"))
 import driver  # noqa: E402 (Xvfb, Wine and xdotool, as the tests drive them)
+from product import LICENCE_TITLE, MAIN_TITLE  # noqa: E402 (from the product's headers)
 
 BUILD = os.path.join(ROOT, "build", "windows")
 BENCH = os.path.join(ROOT, "build", "bench")
@@ -141,9 +142,9 @@ def yes_to_installer(work, log):
     env = dict(ENV, CARDWICK_INSTALLER_LOG=windows_path(log), CARDWICK_INSTALLER_MS="0")
     process = subprocess.Popen(["wine", LAUNCHER], cwd=work, env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
-    driver.focus(ENV, window_id("Cardwick - Ostra Trial Version"))
+    driver.focus(ENV, window_id(MAIN_TITLE))
     driver.key(ENV, "Return")
-    driver.focus(ENV, window_id("Cardwick"))
+    driver.focus(ENV, window_id(LICENCE_TITLE))
     time.sleep(0.3)
     pressed = time.time()
     driver.key(ENV, "Return")

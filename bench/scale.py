@@ -12,13 +12,13 @@ import time
 
 import measure
 from measure import ENV, ROOT, driver
+from product import LICENCE_TITLE, MAIN_TITLE
 
 SCALE = os.path.join(measure.BENCH, "scale")
 MIB = 1024 * 1024
 SIZES = (16 * MIB, 256 * MIB, 1024 * MIB)
 BUILDS = 3  # builds of each program for each size; the Wine measures take RUNS
-MAIN_TITLE = "Cardwick - Ostra Trial Version"
-LICENCE_TITLES = {True: "Cardwick", False: "Cardwick: License Agreement"}  # the launcher's, the NSIS peer's
+LICENCE_TITLES = {True: LICENCE_TITLE, False: "Cardwick: License Agreement"}  # the launcher's, the NSIS peer's
 
 
 def size_name(size):

@@ -384,7 +384,7 @@ TEST_F(ArchivePieceTest, APieceCutShortOrFailingEndsTheWrite)
         EXPECT_EQ((size_t)c.nth, hostwin::Writes().size()) << c.name << ": no piece after it";
         EXPECT_FALSE(hostwin::FileExists("C:\\Setup\\" PACKAGE_FILE_NAME)) << c.name << ": the cut archive goes";
         ASSERT_EQ(1u, hostwin::MessageBoxes().size()) << c.name;
-        EXPECT_EQ("Could not write C:\\Setup\\cardwick_ostra.jar", hostwin::MessageBoxes()[0].text) << c.name;
+        EXPECT_EQ(FAILURE_TEXT(FAILURE_WRITE) "C:\\Setup\\" PACKAGE_FILE_NAME, hostwin::MessageBoxes()[0].text) << c.name;
         EXPECT_TRUE(hostwin::Starts().empty()) << c.name;
         EXPECT_EQ(c.how == CutAndReportsSuccess ? 0u : 1u, hostwin::DebugOutput().size()) << c.name;
         EXPECT_EQ(0, hostwin::OpenFileHandles()) << c.name;

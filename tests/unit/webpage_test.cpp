@@ -14,8 +14,8 @@ TEST(WebAddresses, AreTheDocumentedPagesWithinTheirBuffer)
               CARDWICK_DOC_URL);
     EXPECT_EQ(std::string("http://") + CARDWICK_WEB_HOST + "/onlinesup.asp?version=" CARDWICK_VERSION "&edition=ostra",
               CARDWICK_SUPPORT_URL);
-    EXPECT_LE(sizeof CARDWICK_DOC_URL - 1, 127u);
-    EXPECT_LE(sizeof CARDWICK_SUPPORT_URL - 1, 127u);
+    EXPECT_LE(sizeof CARDWICK_DOC_URL - 1, (size_t)WEB_ADDRESS_MAX_LENGTH);
+    EXPECT_LE(sizeof CARDWICK_SUPPORT_URL - 1, (size_t)WEB_ADDRESS_MAX_LENGTH);
 }
 
 class WebPageTest : public HostTest {};
