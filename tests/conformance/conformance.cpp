@@ -142,6 +142,23 @@ void UnderW(WCHAR *path, const WCHAR *name)
 
 /* ---- Strings and formatting ---- */
 
+/* The rows of a call that reports a length for a buffer (GetCurrentDirectory, GetShortPathName): room to
+   spare, exactly the size, one short and none, with what each gives for a text of `length` characters. */
+struct SizeRow {
+    const char *name;
+    DWORD capacity;
+    DWORD result;
+};
+const int SIZE_ROWS = 4;
+
+void MakeSizeRows(SizeRow *rows, DWORD length)
+{
+    rows[0] = {"room to spare", MAX_PATH, length};
+    rows[1] = {"exactly the size", length + 1, length};
+    rows[2] = {"one short gives the size with the NUL", length, length + 1};
+    rows[3] = {"none gives the size with the NUL", 0, length + 1};
+}
+
 void TestStrings()
 {
     BeginTable("lstrlenA, lstrcpyA, lstrcatA");
@@ -313,16 +330,8 @@ void TestCurrentFolderInCodePage(UINT codePage)
     Under(expected, folder->ansi);
     int length = lstrlenA(expected);
     char got[MAX_PATH + 8];
-    struct {
-        const char *name;
-        DWORD capacity;
-        DWORD result;
-    } rows[] = {
-        {"room to spare", MAX_PATH, (DWORD)length},
-        {"exactly the size", (DWORD)length + 1, (DWORD)length},
-        {"one short gives the size with the NUL", (DWORD)length, (DWORD)length + 1},
-        {"none gives the size with the NUL", 0, (DWORD)length + 1},
-    };
+    SizeRow rows[SIZE_ROWS];
+    MakeSizeRows(rows, (DWORD)length);
     for (auto &row : rows) {
         BeginRow(row.name);
         Fill(got, sizeof got);
@@ -377,16 +386,8 @@ void TestCurrentFolder()
     platform::SetCurrentFolder(path);
     int length = WLen(path);
     WCHAR got[MAX_PATH + 8];
-    struct {
-        const char *name;
-        DWORD capacity;
-        DWORD result;
-    } rows[] = {
-        {"room to spare", MAX_PATH, (DWORD)length},
-        {"exactly the size", (DWORD)length + 1, (DWORD)length},
-        {"one short gives the size with the NUL", (DWORD)length, (DWORD)length + 1},
-        {"none gives the size with the NUL", 0, (DWORD)length + 1},
-    };
+    SizeRow rows[SIZE_ROWS];
+    MakeSizeRows(rows, (DWORD)length);
     for (auto &row : rows) {
         BeginRow(row.name);
         Fill(got, sizeof got);
@@ -452,15 +453,8 @@ void TestShortNames()
     if (!(length > 0 && length < MAX_PATH))
         return;
     ok(IsShortName(shortPath), "8.3 names all the way: %s", Units(shortPath));
-    struct {
-        const char *name;
-        DWORD capacity;
-        DWORD result;
-    } rows[] = {
-        {"exactly the size", length + 1, length},
-        {"one short gives the size with the NUL", length, length + 1},
-        {"none gives the size with the NUL", 0, length + 1},
-    };
+    SizeRow rows[SIZE_ROWS];
+    MakeSizeRows(rows, (DWORD)length);
     for (auto &row : rows) {
         BeginRow(row.name);
         WCHAR got[MAX_PATH + 8];
