@@ -20,13 +20,17 @@ target_compile_options(cardwick_setup PRIVATE
   $<$<COMPILE_LANGUAGE:CXX>:-Os -Wall -Wextra -Werror -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
     -fno-stack-protector -fno-tree-loop-distribute-patterns -fno-ident -ffunction-sections
     -mno-stack-arg-probe -mpreferred-stack-boundary=2 -fomit-frame-pointer -flto -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.>)
+# The layout is cmake/cardwick_setup.ld's: the texts share the code's section, which takes one 512-byte block
+# of padding out of the file; an input section that the script does not place fails the link.
 target_link_options(cardwick_setup PRIVATE
   -flto -Os -mpreferred-stack-boundary=2 -fomit-frame-pointer
+  -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/cardwick_setup.ld -Wl,--orphan-handling=error
   -nostdlib -s -Wl,-e,_SetupStart@0 -Wl,--subsystem,windows:4.0 -Wl,--major-os-version,4 -Wl,--minor-os-version,0
   -Wl,--no-insert-timestamp -Wl,--gc-sections -Wl,--build-id=none
   -Wl,--dynamicbase -Wl,--nxcompat -Wl,--tsaware -Wl,--no-seh)
 target_link_libraries(cardwick_setup PRIVATE kernel32 user32 advapi32)
-set_target_properties(cardwick_setup PROPERTIES OUTPUT_NAME cardwick_setup LINKER_LANGUAGE CXX)
+set_target_properties(cardwick_setup PROPERTIES OUTPUT_NAME cardwick_setup LINKER_LANGUAGE CXX
+  LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/cardwick_setup.ld)
 
 include(cmake/release.cmake)
 
