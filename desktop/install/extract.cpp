@@ -40,9 +40,7 @@ void MakeWorkingFolderPath(LPCSTR fileName, LPSTR path)
     /* A path cut short could name another file: deliver none instead. */
     if (length + 1 + lstrlenA(fileName) >= MAX_PATH)
         return;
-    lstrcpyA(path, folder);
-    lstrcatA(path, "\\");
-    lstrcatA(path, fileName);
+    wsprintfA(path, "%s\\%s", folder, fileName);
 }
 
 /* A full disk, or a share that stops short, may report success for fewer bytes: count them. A share may

@@ -27,9 +27,9 @@ void FormatVersionLabel(HWND label)
 {
     char format[LABEL_CAPACITY];
     char text[LABEL_CAPACITY];
-    GetWindowTextA(label, format, LABEL_CAPACITY);
+    int length = GetWindowTextA(label, format, LABEL_CAPACITY);
     /* The label's own text is the format with one "%s"; a label too long to format stays as it is. */
-    if (lstrlenA(format) - 2 + lstrlenA(CARDWICK_VERSION) >= LABEL_CAPACITY)
+    if (length - 2 + (int)(sizeof CARDWICK_VERSION - 1) >= LABEL_CAPACITY)
         return;
     wsprintfA(text, format, CARDWICK_VERSION);
     SetWindowTextA(label, text);

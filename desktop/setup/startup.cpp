@@ -1,7 +1,6 @@
 /* The process start-up of the Windows build: the exe links no C runtime, so this is its entry point. */
 #include "setup/setup.h"
 #include "buildcfg.h"
-#include "shell/launch.h"
 #ifdef CARDWICK_MANIFEST_FILE
 #include <commctrl.h>
 #endif
@@ -43,12 +42,9 @@ extern "C" void WINAPI SetupStart(void)
 #ifdef CARDWICK_MANIFEST_FILE
     LoadCurrentControls();
 #endif
-    STARTUPINFOA startup;
-    startup.cb = sizeof startup;
-    GetStartupInfoA(&startup);
-    int show = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWDEFAULT;
-    LPSTR nameEnd;
-    ExitProcess(WinMain(GetModuleHandleA(NULL), NULL, SkipProgramName(GetCommandLineA(), &nameEnd), show));
+    /* The menu takes no switches and no show command (the dialog's first showing takes the one its starter
+       gave by itself), so the start-up asks Windows for neither. */
+    ExitProcess(WinMain(GetModuleHandleA(NULL), NULL, (LPSTR) "", SW_SHOWDEFAULT));
 }
 
 /* GCC may turn a structure's zeroing into a call to memset even with no C runtime to link. */

@@ -61,8 +61,7 @@ __attribute__((noinline)) static DWORD ShellExecuteThroughShell32(LPSHELLEXECUTE
     return error;
 }
 
-/* Not inlined into the hand-off either, for the same reason. */
-__attribute__((noinline)) DWORD StartThroughShell(LPSTR commandLine, LPCSTR folder, PROCESS_INFORMATION *child)
+DWORD StartThroughShell(LPSTR commandLine, LPCSTR folder, PROCESS_INFORMATION *child)
 {
     SHELLEXECUTEINFOA shell = {};
     LPSTR nameEnd;

@@ -86,6 +86,7 @@ int FindOpenCommand(LPCSTR extension, LPSTR command, DWORD capacity)
         return 0;
     /* HKEY_CLASSES_ROOT keeps what set-ups registered; Windows 8 and later open a file with the user's
        choice when there is one. */
-    return FindChosenCommand(FILE_CHOICES, extension, '\0', command, capacity) ||
-           ReadClassCommand(HKEY_CLASSES_ROOT, extension, NULL, command, capacity);
+    if (FindChosenCommand(FILE_CHOICES, extension, '\0', command, capacity))
+        return 1;
+    return ReadClassCommand(HKEY_CLASSES_ROOT, extension, NULL, command, capacity);
 }

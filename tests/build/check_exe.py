@@ -55,6 +55,7 @@ VS_FIXED = dict(signature=0xFEEF04BD, struct_version=0x10000, file_version=(5, 0
 
 DYNAMIC_BASE, NX_COMPAT, NO_SEH, TERMINAL_SERVER_AWARE = 0x0040, 0x0100, 0x0400, 0x8000
 RELOCS_STRIPPED = 0x0001
+SCN_MEM_EXECUTE, SCN_MEM_WRITE = 0x20000000, 0x80000000
 RELOC_ABSOLUTE, RELOC_HIGHLOW = 0, 3
 
 
@@ -77,9 +78,13 @@ class Pe:
         self.subsystem = struct.unpack_from("<H", data, optional + 68)[0]
         self.directories = [struct.unpack_from("<II", data, optional + 96 + 8 * i) for i in range(16)]
         self.sections = []
+        self.rights = []  # (name, characteristics, bytes in the file)
         for i in range(sections):
-            name, vsize, va, raw_size, raw = struct.unpack_from("<8sIIII", data, optional + optional_size + 40 * i)
-            self.sections.append((name.rstrip(b"\0").decode(), va, max(vsize, raw_size), raw))
+            at = optional + optional_size + 40 * i
+            name, vsize, va, raw_size, raw = struct.unpack_from("<8sIIII", data, at)
+            name = name.rstrip(b"\0").decode()
+            self.sections.append((name, va, max(vsize, raw_size), raw))
+            self.rights.append((name, struct.unpack_from("<I", data, at + 36)[0], data[raw:raw + raw_size]))
 
     def offset(self, rva):
         for _, va, size, raw in self.sections:
@@ -255,8 +260,8 @@ def check_version_info(expect, body, dialog_texts_by_id):
 
 def check_host(expect, pe, dialog_texts_by_id, host):
     """The host name of every web address in the code's data and of every dialog text that names the site."""
-    rdata = b"".join(pe.data[raw:raw + size] for name, _, size, raw in pe.sections if name == ".rdata")
-    urls = re.findall(rb"http://([A-Za-z0-9.-]+)/", rdata)
+    code_data = b"".join(body for name, _, body in pe.rights if name != ".rsrc")  # the licence may name sites
+    urls = re.findall(rb"http://([A-Za-z0-9.-]+)/", code_data)
     expect("web addresses' host names", [u.decode() for u in urls], [host] * 2)
     named = []
     for dialog in (101, 102):
@@ -358,6 +363,13 @@ def main():
         for encoded in (path.encode(), path.encode("utf-16-le")):
             expect("build path %s in the exe" % path, encoded in data, False)
 
+    # The layout of cmake/cardwick_setup.ld: code and texts in .text, the import tables in .idata, which the
+    # loader writes. A section more is a 512-byte block more in the file; one both writable and executable
+    # would undo NX_COMPAT for its pages.
+    expect("sections", [name for name, _, _ in pe.rights], [".text", ".bss", ".idata", ".rsrc", ".reloc"])
+    expect("executable sections", [name for name, rights, _ in pe.rights if rights & SCN_MEM_EXECUTE], [".text"])
+    expect("sections both writable and executable",
+           [name for name, rights, _ in pe.rights if rights & SCN_MEM_EXECUTE and rights & SCN_MEM_WRITE], [])
     expect("relocations stripped", bool(pe.characteristics & RELOCS_STRIPPED), False)
     for name, bit in (("DYNAMIC_BASE", DYNAMIC_BASE), ("NX_COMPAT", NX_COMPAT), ("NO_SEH", NO_SEH),
                       ("TERMINAL_SERVER_AWARE", TERMINAL_SERVER_AWARE)):
