@@ -28,8 +28,9 @@ void FormatVersionLabel(HWND label)
     char format[LABEL_CAPACITY];
     char text[LABEL_CAPACITY];
     int length = GetWindowTextA(label, format, LABEL_CAPACITY);
-    /* The label's own text is the format with one "%s"; a label too long to format stays as it is. */
-    if (length - 2 + (int)(sizeof CARDWICK_VERSION - 1) >= LABEL_CAPACITY)
+    /* The label's own text is the format with one "%s"; a label too long to format stays as it is, and so
+       does one whose text could not be had (the buffer is then undefined). */
+    if (length == 0 || length - 2 + (int)(sizeof CARDWICK_VERSION - 1) >= LABEL_CAPACITY)
         return;
     wsprintfA(text, format, CARDWICK_VERSION);
     SetWindowTextA(label, text);

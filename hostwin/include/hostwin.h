@@ -21,6 +21,8 @@ enum class Call {
     MsgWaitForMultipleObjects, /* new calls go last: the fuzz seeds name calls by their number */
     /* GetCurrentDirectory and GetShortPathName count the A and the W form alike. */
     LoadLibrary, GetProcAddress,
+    /* A failed GetWindowText leaves the buffer undefined: hostwin fills it, with no NUL. */
+    GetWindowText,
     Count
 };
 

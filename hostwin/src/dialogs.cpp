@@ -161,6 +161,10 @@ BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text)
 
 int WINAPI GetWindowTextA(HWND window, LPSTR buffer, int capacity)
 {
+    if (Injected(Call::GetWindowText)) {
+        std::memset(buffer, 'x', capacity > 0 ? (size_t)capacity : 0);
+        return 0;
+    }
     if (Window("GetWindowTextA", window) == nullptr)
         return 0;
     if (capacity <= 0) {

@@ -157,6 +157,10 @@ TEST_F(LicenceTest, ALabelTooLongToFormatIsLeftWhole)
             std::string expected = c.formatted ? CARDWICK_VERSION + format.substr(2) : format;
             EXPECT_EQ(expected, hostwin::WindowText(label)) << c.length << "-character label";
         }
+        SetWindowTextA(label, "Version %s");
+        hostwin::FailCall(hostwin::Call::GetWindowText, 1, ERROR_INVALID_HANDLE);
+        FormatVersionLabel(label); /* would format what the failed call left in the buffer */
+        EXPECT_EQ("Version %s", hostwin::WindowText(label)) << "a label whose text could not be read";
         hostwin::SendCommand(dialog, IDNO);
     });
     DialogBoxParamA(g_hInstance, MAKEINTRESOURCEA(IDD_LICENSE), nullptr, LicenseDlgProc, 0);
