@@ -1,9 +1,6 @@
 /* The process start-up of the Windows build: the exe links no C runtime, so this is its entry point. */
 #include "setup/setup.h"
 #include "buildcfg.h"
-#ifdef CARDWICK_MANIFEST_FILE
-#include <commctrl.h>
-#endif
 
 typedef BOOL(WINAPI *SetDefaultDllDirectoriesFunction)(DWORD);
 
@@ -18,7 +15,14 @@ static void RestrictDllSearch(void)
 }
 
 #ifdef CARDWICK_MANIFEST_FILE
-typedef BOOL(WINAPI *InitCommonControlsExFunction)(const INITCOMMONCONTROLSEX *);
+/* What InitCommonControlsEx takes, as its documentation gives it: the call is looked up at run time, so
+   nothing of the common controls' header is needed. */
+struct CommonControlsInit {
+    DWORD size;
+    DWORD classes;
+};
+#define STANDARD_CONTROL_CLASSES 0x00004000 /* ICC_STANDARD_CLASSES: buttons, statics, edit boxes */
+typedef BOOL(WINAPI *InitCommonControlsExFunction)(const CommonControlsInit *);
 
 /* The manifest hands the dialogs' buttons, texts and edit box to version 6 of the common controls, whose
    classes exist once that library is loaded and has registered them, as InitCommonControlsEx does. The
@@ -30,7 +34,7 @@ static void LoadCurrentControls(void)
     HMODULE controls = LoadLibraryA("comctl32.dll");
     FARPROC found = controls != NULL ? GetProcAddress(controls, "InitCommonControlsEx") : NULL;
     if (found != NULL) {
-        INITCOMMONCONTROLSEX classes = { sizeof classes, ICC_STANDARD_CLASSES };
+        CommonControlsInit classes = { sizeof classes, STANDARD_CONTROL_CLASSES };
         ((InitCommonControlsExFunction)(void (*)(void))found)(&classes);
     }
 }
