@@ -1,5 +1,5 @@
 #include "install/extract.h"
-#include "install/handoff.h"
+#include "install/pause.h"
 
 /* The folder's ANSI form, when it names that folder and no other: no "?" and no best-fit stand-in
    (such as a plain L for an L with a stroke, which may name another folder). Gives its length, or -1. */

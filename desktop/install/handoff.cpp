@@ -1,4 +1,5 @@
 #include "install/handoff.h"
+#include "install/pause.h"
 #include "install/extract.h"
 #include "setup/setup.h"
 #include "shell/launch.h"
@@ -24,36 +25,6 @@ static int IsStillRunning(HANDLE process, DWORD exitCode)
 {
     /* A child may end with 259 itself; only the process handle tells that apart. */
     return exitCode == STILL_ACTIVE && WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-}
-
-/* The phone installer may send to our windows and wait for the answer (a WM_SETTINGCHANGE broadcast, a
-   DDE start): a pause that took no messages would leave both sides waiting for each other. A thread
-   that has not peeked for 5 s is judged hung, so every pause peeks. Only sent messages and WM_PAINT are
-   handled; posted input stays queued, so no command runs nested, but the menu is drawn. */
-void PauseBetweenPolls(DWORD milliseconds)
-{
-    DWORD start = GetTickCount();
-    for (;;) {
-        MSG message;
-        HWND painted = NULL;
-        while (PeekMessageA(&message, NULL, WM_PAINT, WM_PAINT, PM_REMOVE)) {
-            if (message.hwnd == painted)
-                break; /* left standing by its window: peeks would give it forever (and, seen, it wakes no wait) */
-            painted = message.hwnd;
-            DispatchMessageA(&message);
-        }
-        DWORD elapsed = GetTickCount() - start; /* unsigned: right across the tick count's wrap */
-        if (elapsed >= milliseconds)
-            return;
-        DWORD left = milliseconds - elapsed;
-        DWORD woke = MsgWaitForMultipleObjects(0, NULL, FALSE, left, QS_SENDMESSAGE | QS_PAINT);
-        if (woke == WAIT_FAILED) {
-            Sleep(left); /* still one poll a second, just deaf to senders this once */
-            return;
-        }
-        if (woke != WAIT_OBJECT_0)
-            return;
-    }
 }
 
 /* Returns 0 when not even the first exit-code query answered. */

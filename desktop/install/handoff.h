@@ -17,9 +17,6 @@
 #define POLL_DEBUG_LINE "Sleeping for a second.....\n"
 
 void InstallPackage(void);
-/* Answers what is sent to the thread's windows and paints what needs it, for `milliseconds`; posted input
-   stays queued. 0: one round of that, no wait. */
-void PauseBetweenPolls(DWORD milliseconds);
 /* commandLine: INSTALLER_COMMAND_CAPACITY bytes. */
 int BuildInstallerCommand(LPSTR commandLine, LPCSTR shortPath);
 
