@@ -173,15 +173,7 @@ def copy_booted(log_pixels=None):
     os.makedirs(SCRATCH, exist_ok=True)
     subprocess.run(["cp", "-a", BOOTED, PREFIX], check=True)
     if log_pixels:
-        path = os.path.join(PREFIX, "user.reg")
-        with open(path, encoding="latin-1") as f:
-            lines = f.read().split("\n")
-        at = next(i for i, line in enumerate(lines) if line.startswith("[Control Panel\\\\Desktop]")) + 1
-        while lines[at].startswith("#"):  # the key's time stamp comes before its values
-            at += 1
-        lines.insert(at, '"LogPixels"=dword:%08x' % log_pixels)
-        with open(path, "w", encoding="latin-1") as f:
-            f.write("\n".join(lines))
+        driver.set_dpi(PREFIX, log_pixels)
 
 
 def windows_to_host(path, prefix=PREFIX):

@@ -86,6 +86,21 @@ def remove_prefix(env):
         shutil.rmtree(prefix)
 
 
+def set_dpi(prefix, log_pixels):
+    """Makes the prefix run at that dpi ("LogPixels" under HKCU\\Control Panel\\Desktop). Written into its
+    registry file, so call it while no Wine server holds the prefix and before any program runs in it:
+    Wine keeps the dpi it first ran with."""
+    path = os.path.join(prefix, "user.reg")
+    with open(path, encoding="latin-1") as f:
+        lines = f.read().split("\n")
+    at = next(i for i, line in enumerate(lines) if line.startswith("[Control Panel\\\\Desktop]")) + 1
+    while lines[at].startswith("#"):  # the key's time stamp comes before its values
+        at += 1
+    lines.insert(at, '"LogPixels"=dword:%08x' % log_pixels)
+    with open(path, "w", encoding="latin-1") as f:
+        f.write("\n".join(lines))
+
+
 def windows_to_host(path, prefix):
     assert path[1:3] == ":\\", path
     drive = {"c": os.path.join(prefix, "drive_c"), "z": "/"}[path[0].lower()]
