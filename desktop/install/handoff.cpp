@@ -55,7 +55,7 @@ static DWORD StartElevated(LPSTR commandLine, LPSTR folder, PROCESS_INFORMATION 
     return StartThroughShell(commandLine, folder, child);
 }
 
-void InstallPackage(void)
+void InstallPackage(HWND)
 {
     char archivePath[MAX_PATH];
     char shortPath[MAX_PATH];

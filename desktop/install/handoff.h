@@ -16,7 +16,8 @@
 /* The wait's debug line, once for each pause between two looks at the phone installer. */
 #define POLL_DEBUG_LINE "Sleeping for a second.....\n"
 
-void InstallPackage(void);
+/* mainMenu: the window the user works in, which owns what the hand-off shows; NULL for none. */
+void InstallPackage(HWND mainMenu = NULL);
 /* commandLine: INSTALLER_COMMAND_CAPACITY bytes. */
 int BuildInstallerCommand(LPSTR commandLine, LPCSTR shortPath);
 

@@ -17,7 +17,7 @@ void OnInstall(HWND mainMenu)
 {
     if (DialogBoxParamA(g_hInstance, MAKEINTRESOURCEA(IDD_LICENSE), mainMenu, LicenseDlgProc, 0) != 1)
         return;
-    InstallPackage();
+    InstallPackage(mainMenu);
     WriteInstallRecord();
     WriteUserName("");
 }
