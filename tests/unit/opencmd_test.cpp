@@ -198,12 +198,12 @@ TEST_F(OpenCommandTest, CapacitiesAndExpansionsAtTheirLimits)
 
 TEST_F(OpenCommandTest, EveryFailingRegistryCallGivesZero)
 {
-    /* Without a choice, the first key opened is the choice's, which is not there. */
+    /* Without a choice, the first two keys opened are the choice's, which are not there. */
     struct {
         Call call;
         int nth;
     } cases[] = {
-        {Call::RegOpenKeyEx, 2}, {Call::RegQueryValueEx, 1}, {Call::RegOpenKeyEx, 3}, {Call::RegQueryValueEx, 2},
+        {Call::RegOpenKeyEx, 3}, {Call::RegQueryValueEx, 1}, {Call::RegOpenKeyEx, 4}, {Call::RegQueryValueEx, 2},
     };
     for (auto &c : cases) {
         hostwin::Reset();
@@ -226,7 +226,8 @@ TEST_F(OpenCommandTest, AFailingCallOnTheChoicesRoadFallsBackToTheAssociation)
         Call call;
         int nth;
     } cases[] = {
-        {Call::RegOpenKeyEx, 1}, {Call::RegQueryValueEx, 1}, {Call::RegOpenKeyEx, 2}, {Call::RegQueryValueEx, 2},
+        /* the first key opened is the newer choice's, which is not there */
+        {Call::RegOpenKeyEx, 2}, {Call::RegQueryValueEx, 1}, {Call::RegOpenKeyEx, 3}, {Call::RegQueryValueEx, 2},
         {Call::ExpandEnvironmentStrings, 1},
     };
     for (auto &c : cases) {
