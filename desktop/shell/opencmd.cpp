@@ -2,7 +2,11 @@
 
 #define CLASS_KEY_CAPACITY 128
 #define OPEN_COMMAND_SUFFIX "\\shell\\open\\command"
-#define CHOICE_SUFFIX "\\UserChoice"
+
+/* Windows 11 since 24H2 keeps the pick under the newer key and may leave the older one on a program the
+   user abandoned (25H2 may write the newer one alone); earlier versions know only the older one. */
+static const LPCSTR CHOICE_KEYS[] = {"\\UserChoiceLatest\\ProgId", "\\UserChoice"};
+#define LONGEST_CHOICE_KEY sizeof "\\UserChoiceLatest\\ProgId"
 
 /* Callers read the buffer as a C string: accept only string types, and terminate one stored without its NUL. */
 static int EndAsString(LPSTR buffer, DWORD capacity, DWORD size, DWORD type)
@@ -65,9 +69,9 @@ int FindChosenCommand(LPCSTR choices, LPCSTR name, char end, LPSTR command, DWOR
 {
     if (capacity == 0)
         return 0;
-    /* wsprintfA writes at most 1,024 bytes, the NUL included: the suffix always fits behind them. What it
+    /* wsprintfA writes at most 1,024 bytes, the NUL included: a suffix always fits behind them. What it
        cuts is longer than any key name and opens nothing. */
-    char key[1024 + sizeof CHOICE_SUFFIX];
+    char key[1024 + LONGEST_CHOICE_KEY];
     wsprintfA(key, "Software\\Microsoft\\Windows\\%s%s", choices, name);
     LPSTR at = key;
     while (*at != end) {
@@ -75,9 +79,13 @@ int FindChosenCommand(LPCSTR choices, LPCSTR name, char end, LPSTR command, DWOR
             return 0; /* an address with no ":" has no scheme */
         at++;
     }
-    lstrcpyA(at, CHOICE_SUFFIX);
-    /* An empty command is a verb that only a DelegateExecute handler carries out: no program to start. */
-    return ReadClassCommand(HKEY_CURRENT_USER, key, "ProgId", command, capacity) && command[0] != '\0';
+    for (unsigned i = 0; i < sizeof CHOICE_KEYS / sizeof CHOICE_KEYS[0]; i++) {
+        lstrcpyA(at, CHOICE_KEYS[i]);
+        /* An empty command is a verb that only a DelegateExecute handler carries out: no program to start. */
+        if (ReadClassCommand(HKEY_CURRENT_USER, key, "ProgId", command, capacity) && command[0] != '\0')
+            return 1;
+    }
+    return 0;
 }
 
 int FindOpenCommand(LPCSTR extension, LPSTR command, DWORD capacity)

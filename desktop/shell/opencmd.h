@@ -3,7 +3,8 @@
 #include <windows.h>
 
 /* Where Windows 8 and later keep, per user, the program picked for a file type and the default browser
-   for a scheme, each under <name>\UserChoice, value "ProgId". */
+   for a scheme, each in the value "ProgId" under <name>\UserChoice, and Windows 11 since 24H2 under
+   <name>\UserChoiceLatest\ProgId, which is read first. */
 #define FILE_CHOICES "CurrentVersion\\Explorer\\FileExts\\"
 #define URL_CHOICES "Shell\\Associations\\UrlAssociations\\"
 

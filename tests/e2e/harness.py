@@ -309,6 +309,16 @@ class WineTest(unittest.TestCase):
         if command is not None:
             self.reg_add("HKCR\\%s\\shell\\open\\command" % program_class, None, command)
 
+    def choose_latest(self, name, program_class, command=None):
+        """As `choose`, under the key where Windows 11 keeps the choice since its 2025 updates: the ProgId on
+        UserChoiceLatest\\ProgId, the Hash on UserChoiceLatest; undone after the test."""
+        key = choice_key(name) + "Latest"
+        self.addCleanup(self.reg_delete, key)
+        self.reg_add(key + "\\ProgId", "ProgId", program_class)
+        self.reg_add(key, "Hash", "k3ZzUk0vh0o=")
+        if command is not None:
+            self.reg_add("HKCR\\%s\\shell\\open\\command" % program_class, None, command)
+
     def chosen_copy(self, program):
         """A copy of one of our tools (C:\\cardwick-tools\\NAME.exe) in another folder, for a second program
         of its kind; gives its Windows path."""

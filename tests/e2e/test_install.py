@@ -82,6 +82,22 @@ class InstallTest(InstallCase):
                         "the launcher waited for it")
         self.assertEqual(1, len(self.installer.values("cmdline")), "one installer started")
 
+    def test_the_newer_choice_for_sis_gets_the_archive(self):
+        # On Windows 11 since its 2025 updates Settings may write the pick under UserChoiceLatest alone.
+        self.register_installer()
+        chosen = self.chosen_copy(INSTALLER)
+        self.choose_latest(".sis", "CardwickLatest.sis", '"%s" /latest "%%1"' % chosen)
+        self.launch(env=self.installer_env(ms=500))
+        self.install()
+        wait_until("the chosen installer to start", lambda: self.field("copied"), 30)
+        arg = self.field("arg")
+        self.assertEqual('"%s" /latest "%s"' % (chosen, arg), self.field("cmdline"))
+        self.check_handed_archive()
+        wait_until("the installer to end", lambda: self.field("done"), 30)
+        wait_until("the archive to go", lambda: not os.path.exists(self.archive_in(self.work)), 10)
+        self.assertEqual(RECORD, wait_until("the record", lambda: self.reg_values(RECORD_KEY)))
+        self.assertEqual(1, len(self.installer.values("cmdline")), "one installer started")
+
     def test_two_installs_hand_off_twice_and_no_hands_off_nothing(self):
         self.register_installer()
         launcher = self.launch(env=self.installer_env())

@@ -57,6 +57,18 @@ class WebPageTest(WineTest):
         lines = self.run_pages()
         self.assertEqual(['"%s" "%s"' % (BROWSER, DOC_URL), '"%s" "%s"' % (BROWSER, SUPPORT_URL)], lines)
 
+    def test_the_newer_http_choice_wins_over_a_stale_older_one(self):
+        # Windows 11 since its 2025 updates keeps the pick under UserChoiceLatest and may leave UserChoice
+        # on the browser the user left: the second stand-in browser, chosen last, gets both pages.
+        self.associate(".html", "cardwick.browser", '"%s" "%%1"' % BROWSER)
+        self.choose("http", "CardwickStaleHTML", '"%s" --stale %%1' % BROWSER)
+        chosen = self.chosen_copy(BROWSER)
+        self.choose_latest("http", "CardwickChosenHTML", '"%s" --single-argument %%1' % chosen)
+        lines = self.run_pages()
+        self.assertEqual(['"%s" --single-argument %s' % (chosen, DOC_URL),
+                          '"%s" --single-argument %s' % (chosen, SUPPORT_URL)], lines)
+        self.assertEqual([DOC_URL, SUPPORT_URL], self.browser.values("arg"), "one argument each")
+
     def host_browser(self):
         """A host "browser" that winebrowser hands pages to, logging them; set as Wine's only browser."""
         host_browser = os.path.join(SCRATCH, "host-browser.sh")

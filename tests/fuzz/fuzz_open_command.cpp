@@ -8,7 +8,8 @@
    bytes, the command value's type and bytes, the capacity; then one environment variable (name, value),
    the address (to a NUL) and the failure (3 bytes); then the choices for ".sis", ".html" and the
    scheme, each a shape byte (1: a "ProgId" value, 2: the class it names has an open command), the
-   value's type and bytes, the command's type and bytes. */
+   value's type and bytes, the command's type and bytes; then, in the same form, the three choices under
+   the newer key (UserChoiceLatest\ProgId), which come before the older ones (UserChoice). */
 #include "fuzz.h"
 
 #include "../unit/associations.h"
@@ -38,7 +39,8 @@ struct Choice {
 
 struct Machine {
     Association associations[2];
-    Choice choices[3]; /* ".sis", ".html", the scheme */
+    Choice choices[3];      /* ".sis", ".html", the scheme */
+    Choice newerChoices[3]; /* the same, under the newer key */
     std::string variable, value;
 };
 
@@ -65,13 +67,17 @@ void Apply(const Machine &machine)
             hostwin::RegPut((a.shape & 4) ? OpenCommandKey(a.extension) : OpenCommandKey(UpToNul(a.classBytes)),
                             nullptr, a.commandType, a.commandBytes);
     }
-    for (const Choice &c : machine.choices) {
-        if (c.name.empty())
-            continue;
-        if (c.shape & 1)
-            PutChoice(ChoiceKey(c.name, c.scheme), c.nameType, c.nameBytes);
-        if (c.shape & 2)
-            hostwin::RegPut(OpenCommandKey(UpToNul(c.nameBytes)), nullptr, c.commandType, c.commandBytes);
+    for (int newer = 0; newer < 2; newer++) {
+        for (const Choice &c : newer ? machine.newerChoices : machine.choices) {
+            if (c.name.empty())
+                continue;
+            if ((c.shape & 1) && newer)
+                PutLatestChoice(LatestChoiceKey(c.name, c.scheme), c.nameType, c.nameBytes);
+            else if (c.shape & 1)
+                PutChoice(ChoiceKey(c.name, c.scheme), c.nameType, c.nameBytes);
+            if (c.shape & 2)
+                hostwin::RegPut(OpenCommandKey(UpToNul(c.nameBytes)), nullptr, c.commandType, c.commandBytes);
+        }
     }
     if (!machine.variable.empty())
         hostwin::SetEnvironment(machine.variable, machine.value);
@@ -94,13 +100,15 @@ Stored Read(const Association &a)
     return s;
 }
 
-/* The user's choice as the registry holds it, with the command of the class it names. */
-Stored ReadChoice(const Choice &c)
+/* The user's choice as the registry holds it, under the older key or the newer, with the command of the
+   class it names. */
+Stored ReadChoice(const Choice &c, bool newer = false)
 {
     Stored s;
     if (c.name.empty())
         return s;
-    s.hasClass = hostwin::RegGet(ChoiceKey(c.name, c.scheme), "ProgId", &s.classType, &s.classBytes);
+    s.hasClass = hostwin::RegGet(newer ? LatestChoiceKey(c.name, c.scheme) : ChoiceKey(c.name, c.scheme), "ProgId",
+                                 &s.classType, &s.classBytes);
     if (s.hasClass)
         s.hasCommand = hostwin::RegGet(OpenCommandKey(UpToNul(s.classBytes)), nullptr, &s.commandType, &s.commandBytes);
     return s;
@@ -128,40 +136,67 @@ bool OneOf(const std::string &got, const std::vector<const Stored *> &roads)
     return false;
 }
 
-void CheckLookup(const Association &a, const Choice &choice, bool failureInjected)
+/* The choice that must win: the newer one when usable; else the older one when usable and the newer
+   plainly is not there (a newer command of an odd shape may still be usable). Null when none must. */
+const Stored *Winner(const Stored &newer, const Stored &older, DWORD capacity)
 {
-    Stored stored = Read(a), chosen = ReadChoice(choice);
+    if (UsableChoice(newer, capacity))
+        return &newer;
+    return !newer.hasCommand && UsableChoice(older, capacity) ? &older : nullptr;
+}
+
+std::string Described(const char *what, const Stored &s)
+{
+    return std::string(", ") + what + " " + fuzz::Shown(s.classBytes) + " of type " + std::to_string(s.classType) +
+           ", its command " + fuzz::Shown(s.commandBytes) + " of type " + std::to_string(s.commandType);
+}
+
+/* Whether the command line could come from one of the roads: with its command the address substituted or
+   appended, or any line when a road's command is of a type the model does not expand. */
+bool ReachedBy(const std::string &line, const std::string &address, const std::vector<const Stored *> &roads)
+{
+    for (const Stored *road : roads) {
+        if (road->hasCommand &&
+            (road->commandType != REG_SZ || line == fuzz::CommandLine(UpToNul(road->commandBytes), address)))
+            return true;
+    }
+    return false;
+}
+
+void CheckLookup(const Association &a, const Choice &choice, const Choice &newerChoice, bool failureInjected)
+{
+    Stored stored = Read(a), chosen = ReadChoice(choice), newer = ReadChoice(newerChoice, true);
     std::unique_ptr<char[]> command(new char[a.capacity]);
     std::memset(command.get(), '\x5a', a.capacity);
     int result = FindOpenCommand(a.extension, command.get(), a.capacity);
     std::string context = std::string(" (") + a.extension + ", class " + fuzz::Shown(stored.classBytes) +
                           " of type " + std::to_string(stored.classType) + ", command " +
                           fuzz::Shown(stored.commandBytes) + " of type " + std::to_string(stored.commandType) +
-                          ", chosen " + fuzz::Shown(chosen.classBytes) + " of type " + std::to_string(chosen.classType) +
-                          ", its command " + fuzz::Shown(chosen.commandBytes) + " of type " +
-                          std::to_string(chosen.commandType) + ", capacity " + std::to_string(a.capacity) + ")";
+                          Described("chosen", chosen) + Described("newer choice", newer) + ", capacity " +
+                          std::to_string(a.capacity) + ")";
     fuzz::Require(hostwin::OpenKeys() == 0, "a key was left open" + context);
     if (a.capacity == 0) {
         fuzz::Require(result == 0, "capacity 0 gave a command" + context);
         return;
     }
-    bool choiceUsable = !failureInjected && UsableChoice(chosen, a.capacity);
-    /* Without a ProgId, or with a class that has no open command, the choice is plainly not there. */
-    bool noChoice = !chosen.hasCommand;
+    const Stored *winner = failureInjected ? nullptr : Winner(newer, chosen, a.capacity);
+    bool choiceUsable = UsableChoice(newer, a.capacity) || UsableChoice(chosen, a.capacity);
+    /* Without a ProgId, or with a class that has no open command, a choice is plainly not there. */
+    bool noChoice = !chosen.hasCommand && !newer.hasCommand;
     if (result == 0) {
         fuzz::Require(command[0] == '\0', "a failed lookup left " + fuzz::Shown(std::string(command.get(), 1)) + context);
-        fuzz::Require(!choiceUsable, "a usable choice was not found" + context);
+        fuzz::Require(failureInjected || !choiceUsable, "a usable choice was not found" + context);
         fuzz::Require(failureInjected || !noChoice || !WellFormed(stored, a.capacity),
                       "a well-formed association was not found" + context);
         return;
     }
     fuzz::Require(fuzz::EndsWithin(command.get(), a.capacity), "the command does not end within its capacity" + context);
-    if (choiceUsable)
-        fuzz::Require(command.get() == UpToNul(chosen.commandBytes), "not the chosen command: got " + fuzz::Shown(command.get()) + context);
+    if (winner != nullptr)
+        fuzz::Require(command.get() == UpToNul(winner->commandBytes), "not the chosen command: got " + fuzz::Shown(command.get()) + context);
     else if (noChoice && stored.commandType == REG_SZ)
         fuzz::Require(command.get() == UpToNul(stored.commandBytes), "got " + fuzz::Shown(command.get()) + context);
     else
-        fuzz::Require(OneOf(command.get(), {&chosen, &stored}), "got " + fuzz::Shown(command.get()) + context);
+        fuzz::Require(OneOf(command.get(), {&newer, &chosen, &stored}), "got " + fuzz::Shown(command.get()) + context);
 }
 
 }
@@ -192,12 +227,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     machine.choices[1].name = ".html";
     machine.choices[2].name = scheme;
     machine.choices[2].scheme = true;
-    for (Choice &c : machine.choices) {
-        c.shape = in.Byte();
-        c.nameType = in.Byte();
-        c.nameBytes = in.Bytes(130);
-        c.commandType = in.Byte();
-        c.commandBytes = in.Bytes(300);
+    for (int i = 0; i < 3; i++) {
+        machine.newerChoices[i].name = machine.choices[i].name;
+        machine.newerChoices[i].scheme = machine.choices[i].scheme;
+    }
+    for (int newer = 0; newer < 2; newer++) {
+        for (Choice &c : newer ? machine.newerChoices : machine.choices) {
+            c.shape = in.Byte();
+            c.nameType = in.Byte();
+            c.nameBytes = in.Bytes(130);
+            c.commandType = in.Byte();
+            c.commandBytes = in.Bytes(300);
+        }
     }
 
     /* The browser's command line is started only whole: the command as the lookups give it before any
@@ -208,20 +249,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                  FindOpenCommand(".html", reference, MAX_PATH);
     char html[MAX_PATH];
     bool htmlFound = FindOpenCommand(".html", html, MAX_PATH) != 0;
-    Stored schemeChoice = ReadChoice(machine.choices[2]);
-    std::string schemeContext = " (address " + fuzz::Shown(address) + ", scheme's choice " +
-                                fuzz::Shown(schemeChoice.classBytes) + ", its command " +
-                                fuzz::Shown(schemeChoice.commandBytes) + ")";
+    Stored schemeChoice = ReadChoice(machine.choices[2]), newerSchemeChoice = ReadChoice(machine.newerChoices[2], true);
+    const Stored *schemeWinner = Winner(newerSchemeChoice, schemeChoice, MAX_PATH);
+    std::string schemeContext = " (address " + fuzz::Shown(address) + Described("scheme's choice", schemeChoice) +
+                                Described("newer choice", newerSchemeChoice) + ")";
     if (!hasScheme)
         fuzz::Require(found == htmlFound && (!found || std::string(reference) == html),
                       "an address with no ':' had a scheme's choice" + schemeContext);
-    else if (UsableChoice(schemeChoice, MAX_PATH) && scheme.find('\\') == std::string::npos)
-        fuzz::Require(found && reference == UpToNul(schemeChoice.commandBytes),
+    else if (schemeWinner != nullptr && scheme.find('\\') == std::string::npos)
+        fuzz::Require(found && reference == UpToNul(schemeWinner->commandBytes),
                       "the scheme's choice was not taken" + schemeContext);
     /* The one failure falls on whichever of the calls below makes the nth call of its kind. */
     bool failureInjected = fuzz::InjectOneFailure(failure);
     for (int i = 0; i < 2; i++)
-        CheckLookup(machine.associations[i], machine.choices[i], failureInjected);
+        CheckLookup(machine.associations[i], machine.choices[i], machine.newerChoices[i], failureInjected);
     OpenWebPage(address.c_str());
     const std::vector<hostwin::StartRecord> &starts = hostwin::Starts();
     std::string expected = found ? fuzz::CommandLine(reference, address) : "";
@@ -236,9 +277,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     const hostwin::StartRecord &start = starts[0];
-    fuzz::Require(found && expected.size() < BROWSER_COMMAND_CAPACITY,
+    /* A failure on one road of the opener's own lookup leaves the next road: any browser it could reach. */
+    Stored htmlAssociation = Read(machine.associations[1]), htmlChoice = ReadChoice(machine.choices[1]),
+           newerHtmlChoice = ReadChoice(machine.newerChoices[1], true);
+    bool anotherRoad = failureInjected && start.commandLine.size() < BROWSER_COMMAND_CAPACITY &&
+                       ReachedBy(start.commandLine, address,
+                                 {&newerSchemeChoice, &schemeChoice, &newerHtmlChoice, &htmlChoice, &htmlAssociation});
+    fuzz::Require(anotherRoad || (found && expected.size() < BROWSER_COMMAND_CAPACITY),
                   "started " + fuzz::Shown(start.commandLine) + " without a command line that fits" + context);
-    fuzz::Require(start.commandLine == expected,
+    fuzz::Require(anotherRoad || start.commandLine == expected,
                   "started " + fuzz::Shown(start.commandLine) + ", expected " + fuzz::Shown(expected) + context);
     fuzz::Require(!hostwin::IsHandleOpen(start.process) && !hostwin::IsHandleOpen(start.thread),
                   "the browser's handles were left open" + context);

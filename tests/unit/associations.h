@@ -49,4 +49,27 @@ inline void Choose(const std::string &name, const std::string &progId, const std
         hostwin::RegPutString(OpenCommandKey(progId), nullptr, command);
 }
 
+/* Where Windows 11 since 24H2 keeps the choice, beside the older key: the "ProgId" value one key deeper,
+   under UserChoiceLatest\ProgId, and the "Hash" on UserChoiceLatest itself. */
+inline std::string LatestChoiceKey(const std::string &name, bool scheme)
+{
+    return ChoiceKey(name, scheme) + "Latest\\ProgId";
+}
+inline std::string LatestChoiceKey(const std::string &name) { return LatestChoiceKey(name, name[0] != '.'); }
+
+/* As PutChoice, for a key that LatestChoiceKey gives. */
+inline void PutLatestChoice(const std::string &key, DWORD type, const std::string &progIdBytes)
+{
+    hostwin::RegPut(key, "ProgId", type, progIdBytes);
+    hostwin::RegPutString(key.substr(0, key.rfind('\\')), "Hash", "k3ZzUk0vh0o=");
+}
+
+/* The newer choice for name names progId; a command given is that class's open command. */
+inline void ChooseLatest(const std::string &name, const std::string &progId, const std::string &command = "")
+{
+    PutLatestChoice(LatestChoiceKey(name), REG_SZ, progId + '\0');
+    if (!command.empty())
+        hostwin::RegPutString(OpenCommandKey(progId), nullptr, command);
+}
+
 #endif

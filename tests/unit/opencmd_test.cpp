@@ -198,12 +198,12 @@ TEST_F(OpenCommandTest, CapacitiesAndExpansionsAtTheirLimits)
 
 TEST_F(OpenCommandTest, EveryFailingRegistryCallGivesZero)
 {
-    /* Without a choice, the first key opened is the choice's, which is not there. */
+    /* Without a choice, the first two keys opened are the choice's, which are not there. */
     struct {
         Call call;
         int nth;
     } cases[] = {
-        {Call::RegOpenKeyEx, 2}, {Call::RegQueryValueEx, 1}, {Call::RegOpenKeyEx, 3}, {Call::RegQueryValueEx, 2},
+        {Call::RegOpenKeyEx, 3}, {Call::RegQueryValueEx, 1}, {Call::RegOpenKeyEx, 4}, {Call::RegQueryValueEx, 2},
     };
     for (auto &c : cases) {
         hostwin::Reset();
@@ -226,7 +226,8 @@ TEST_F(OpenCommandTest, AFailingCallOnTheChoicesRoadFallsBackToTheAssociation)
         Call call;
         int nth;
     } cases[] = {
-        {Call::RegOpenKeyEx, 1}, {Call::RegQueryValueEx, 1}, {Call::RegOpenKeyEx, 2}, {Call::RegQueryValueEx, 2},
+        /* the first key opened is the newer choice's, which is not there */
+        {Call::RegOpenKeyEx, 2}, {Call::RegQueryValueEx, 1}, {Call::RegOpenKeyEx, 3}, {Call::RegQueryValueEx, 2},
         {Call::ExpandEnvironmentStrings, 1},
     };
     for (auto &c : cases) {
@@ -246,6 +247,38 @@ TEST_F(OpenCommandTest, AFailingCallOnTheChoicesRoadFallsBackToTheAssociation)
     std::string command;
     EXPECT_EQ(1, Find(".sis", &command));
     EXPECT_EQ("viewer.exe %1", command) << "a choice that cannot be opened for query";
+}
+
+/* The newer key comes first; a call that fails on its road leaves the older key's choice, not the
+   association. */
+TEST_F(OpenCommandTest, AFailingCallOnTheNewerKeysRoadFallsBackToTheOlderKey)
+{
+    struct {
+        Call call;
+        int nth;
+    } cases[] = {
+        {Call::RegOpenKeyEx, 1}, {Call::RegQueryValueEx, 1}, {Call::RegOpenKeyEx, 2}, {Call::RegQueryValueEx, 2},
+        {Call::ExpandEnvironmentStrings, 1},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        Associate(".sis", "cls", "viewer.exe %1");
+        Choose(".sis", "Chosen.sis", "chosen.exe %1");
+        ChooseLatest(".sis", "Latest.sis");
+        hostwin::RegPutString(OpenCommandKey("Latest.sis"), nullptr, "latest.exe %1", REG_EXPAND_SZ);
+        hostwin::FailCall(c.call, c.nth, ERROR_ACCESS_DENIED);
+        std::string command;
+        EXPECT_EQ(1, Find(".sis", &command)) << "call " << (int)c.call << " #" << c.nth;
+        EXPECT_EQ("chosen.exe %1", command) << "call " << (int)c.call << " #" << c.nth;
+    }
+    hostwin::Reset();
+    Associate(".sis", "cls", "viewer.exe %1");
+    Choose(".sis", "Chosen.sis", "chosen.exe %1");
+    ChooseLatest(".sis", "Latest.sis", "latest.exe %1");
+    hostwin::RegDeny(LatestChoiceKey(".sis"), KEY_QUERY_VALUE);
+    std::string command;
+    EXPECT_EQ(1, Find(".sis", &command));
+    EXPECT_EQ("chosen.exe %1", command) << "a newer choice that cannot be opened for query";
 }
 
 /* A choice for the extension wins when its class has an open command that can be started; anything else
@@ -335,6 +368,80 @@ TEST_F(OpenCommandTest, TheUsersChoiceComesFirst)
          ""},
         {"the other extension's choice",
          [](const std::string &e) { Choose(e == ".sis" ? ".html" : ".sis", "Other.File", "other.exe %1"); }, ""},
+        {"the newer key alone",
+         [](const std::string &e) { ChooseLatest(e, "Latest.File", "\"C:\\Latest\\latest.exe\" \"%1\""); },
+         "\"C:\\Latest\\latest.exe\" \"%1\""},
+        {"the newer key beside a stale older one",
+         [](const std::string &e) {
+             Choose(e, "Stale.File", "stale.exe %1");
+             ChooseLatest(e, "Latest.File", "latest.exe %1");
+         },
+         "latest.exe %1"},
+        {"the newer key picked by browsing",
+         [](const std::string &e) {
+             Choose(e, "Stale.File", "stale.exe %1");
+             ChooseLatest(e, "Applications\\latest.exe", "\"C:\\Tools\\latest.exe\" \"%1\"");
+         },
+         "\"C:\\Tools\\latest.exe\" \"%1\""},
+        {"a newer class without an open command, beside a good older choice",
+         [](const std::string &e) {
+             ChooseLatest(e, "Latest.File");
+             hostwin::RegPutString("HKCR\\Latest.File\\shell\\edit\\command", nullptr, "edit.exe %1");
+             Choose(e, "Chosen.File", "chosen.exe %1");
+         },
+         "chosen.exe %1"},
+        {"a newer class with only a DelegateExecute handler, beside a good older choice",
+         [](const std::string &e) {
+             ChooseLatest(e, "AppX4hxtad77fbk3jkkeerkrm0ze94wjf3s9");
+             hostwin::RegPutString(OpenCommandKey("AppX4hxtad77fbk3jkkeerkrm0ze94wjf3s9"), "DelegateExecute",
+                                   "{4ED3A719-CEA8-4BD9-910D-E252F997AFC2}");
+             Choose(e, "Chosen.File", "chosen.exe %1");
+         },
+         "chosen.exe %1"},
+        {"a newer class with an empty command beside DelegateExecute, beside a good older choice",
+         [](const std::string &e) {
+             ChooseLatest(e, "AppX.File", "");
+             hostwin::RegPutString(OpenCommandKey("AppX.File"), nullptr, "");
+             hostwin::RegPutString(OpenCommandKey("AppX.File"), "DelegateExecute", "{4ED3A719}");
+             Choose(e, "Chosen.File", "chosen.exe %1");
+         },
+         "chosen.exe %1"},
+        {"a newer class that is not there, beside a good older choice",
+         [](const std::string &e) {
+             ChooseLatest(e, "Gone.File");
+             Choose(e, "Chosen.File", "chosen.exe %1");
+         },
+         "chosen.exe %1"},
+        {"a newer command that does not fit, beside a good older choice",
+         [](const std::string &e) {
+             ChooseLatest(e, "Latest.File", "l" + std::string(259, 'l'));
+             Choose(e, "Chosen.File", "chosen.exe %1");
+         },
+         "chosen.exe %1"},
+        {"a newer name of another type, beside a good older choice",
+         [](const std::string &e) {
+             PutLatestChoice(LatestChoiceKey(e), REG_BINARY, std::string("Latest.File\0", 12));
+             hostwin::RegPutString(OpenCommandKey("Latest.File"), nullptr, "latest.exe %1");
+             Choose(e, "Chosen.File", "chosen.exe %1");
+         },
+         "chosen.exe %1"},
+        {"a newer name of another type alone",
+         [](const std::string &e) {
+             PutLatestChoice(LatestChoiceKey(e), REG_DWORD, std::string("\x01\0\0\0", 4));
+             hostwin::RegPutString(OpenCommandKey("\x01"), nullptr, "number.exe %1");
+         },
+         ""},
+        {"a newer class without an open command alone",
+         [](const std::string &e) { ChooseLatest(e, "Gone.File"); }, ""},
+        {"a ProgId on UserChoiceLatest itself, not on its ProgId key",
+         [](const std::string &e) {
+             PutChoice(ChoiceKey(e) + "Latest", REG_SZ, std::string("Latest.File\0", 12));
+             hostwin::RegPutString(OpenCommandKey("Latest.File"), nullptr, "latest.exe %1");
+         },
+         ""},
+        {"the other extension's newer choice",
+         [](const std::string &e) { ChooseLatest(e == ".sis" ? ".html" : ".sis", "Other.File", "other.exe %1"); },
+         ""},
     };
     for (const char *extension : {".sis", ".html"}) {
         for (auto &c : cases) {
@@ -394,6 +501,20 @@ TEST_F(OpenCommandTest, TheChoiceIsOpenedForQueryOnly)
     std::string command;
     EXPECT_EQ(1, Find(".sis", &command));
     EXPECT_EQ("chosen.exe %1", command);
+    EXPECT_FALSE(hostwin::RegKeyExists("HKCU\\" RECORD_KEY));
+}
+
+TEST_F(OpenCommandTest, TheNewerChoiceIsOpenedForQueryOnly)
+{
+    Associate(".sis", "cls", "viewer.exe %1");
+    ChooseLatest(".sis", "Latest.sis", "latest.exe %1");
+    const REGSAM allButQuery = 0x000F003Fu & ~KEY_QUERY_VALUE; /* KEY_ALL_ACCESS less the one right */
+    hostwin::RegDeny(LatestChoiceKey(".sis"), allButQuery);
+    hostwin::RegDeny(OpenCommandKey("Latest.sis"), allButQuery);
+    std::string command;
+    EXPECT_EQ(1, Find(".sis", &command));
+    EXPECT_EQ("latest.exe %1", command);
+    EXPECT_FALSE(hostwin::RegKeyExists(ChoiceKey(".sis"))) << "the older key is not made";
     EXPECT_FALSE(hostwin::RegKeyExists("HKCU\\" RECORD_KEY));
 }
 

@@ -149,6 +149,49 @@ TEST_F(WebPageTest, TheUsersBrowserComesFirst)
         {"the choice's command at the command line's limit", "http://" + std::string(120, 'h'),
          [] { Choose("http", "Long.Browser", "b" + std::string(258, 'r')); },
          "b" + std::string(258, 'r') + " http://" + std::string(120, 'h')},
+        {"the newer http choice alone", page, [&] { ChooseLatest("http", "ChromeHTML", chrome); },
+         "\"C:\\Chrome\\chrome.exe\" --single-argument " + page},
+        {"the newer http choice beside a stale older one", page,
+         [&] {
+             Choose("http", "ChromeHTML", chrome);
+             ChooseLatest("http", "FirefoxURL-308046B0AF4A39CB", firefox);
+         },
+         "\"C:\\Firefox\\firefox.exe\" -osint -url \"" + page + "\""},
+        {"a newer http class without an open command, beside a good older choice", page,
+         [&] {
+             ChooseLatest("http", "Gone.Browser");
+             Choose("http", "ChromeHTML", chrome);
+         },
+         "\"C:\\Chrome\\chrome.exe\" --single-argument " + page},
+        {"a newer http class with only a DelegateExecute handler, beside a good older choice", page,
+         [&] {
+             ChooseLatest("http", "MSEdgeHTM");
+             hostwin::RegPutString(OpenCommandKey("MSEdgeHTM"), "DelegateExecute",
+                                   "{4ED3A719-CEA8-4BD9-910D-E252F997AFC2}");
+             Choose("http", "ChromeHTML", chrome);
+         },
+         "\"C:\\Chrome\\chrome.exe\" --single-argument " + page},
+        {"a newer http name of another type, beside a good older choice", page,
+         [&] {
+             PutLatestChoice(LatestChoiceKey("http"), REG_MULTI_SZ, std::string("FirefoxURL\0\0", 12));
+             hostwin::RegPutString(OpenCommandKey("FirefoxURL"), nullptr, firefox);
+             Choose("http", "ChromeHTML", chrome);
+         },
+         "\"C:\\Chrome\\chrome.exe\" --single-argument " + page},
+        {"a newer http class without an open command alone, then the newer .html choice", page,
+         [&] {
+             ChooseLatest("http", "Gone.Browser");
+             ChooseLatest(".html", "FirefoxHTML-308046B0AF4A39CB", firefox);
+         },
+         "\"C:\\Firefox\\firefox.exe\" -osint -url \"" + page + "\""},
+        {"the newer .html choice beside a stale older one", page,
+         [&] {
+             Choose(".html", "ChromeHTML", chrome);
+             ChooseLatest(".html", "FirefoxHTML-308046B0AF4A39CB", firefox);
+         },
+         "\"C:\\Firefox\\firefox.exe\" -osint -url \"" + page + "\""},
+        {"the newer choice of another scheme", page, [&] { ChooseLatest("https", "ChromeHTML", chrome); },
+         "browser.exe \"" + page + "\""},
     };
     for (auto &c : cases) {
         hostwin::Reset();
@@ -162,6 +205,41 @@ TEST_F(WebPageTest, TheUsersBrowserComesFirst)
         EXPECT_FALSE(hostwin::IsHandleOpen(hostwin::Starts()[0].thread)) << c.name;
     }
     EXPECT_EQ(387u, cases[8].commandLine.size()) << "the table's own arithmetic";
+}
+
+/* The scheme's choice is read into a 260-byte buffer, from either key: a command of 259 characters fits with
+   its NUL, one of 260 does not and leaves the lookup to ".html". */
+TEST_F(WebPageTest, TheSchemesChosenCommandAtTheBuffersLimit)
+{
+    const std::string address = "http://a.example/";
+    struct {
+        bool newer;
+        size_t length;
+        bool storedWithNul;
+        bool chosen; /* false: the .html browser starts */
+    } cases[] = {
+        {false, 259, true, true},  {false, 260, true, false}, {false, 259, false, true}, {false, 260, false, false},
+        {true, 259, true, true},   {true, 260, true, false},  {true, 259, false, true},  {true, 260, false, false},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        RegisterBrowser("browser.exe \"%1\"");
+        const std::string command = "c" + std::string(c.length - 1, 'r');
+        if (c.newer)
+            ChooseLatest("http", "Long.Browser");
+        else
+            Choose("http", "Long.Browser");
+        hostwin::RegPut(OpenCommandKey("Long.Browser"), nullptr, REG_SZ,
+                        c.storedWithNul ? command + '\0' : command);
+        OpenWebPage(address.c_str());
+        std::string name = std::string(c.newer ? "newer" : "older") + " key, " + std::to_string(c.length) +
+                           " characters" + (c.storedWithNul ? "" : " stored without NUL");
+        ASSERT_EQ(1u, hostwin::Starts().size()) << name;
+        EXPECT_EQ(c.chosen ? command + " " + address : "browser.exe \"" + address + "\"",
+                  hostwin::Starts()[0].commandLine)
+            << name;
+        EXPECT_EQ(0, hostwin::OpenKeys()) << name << ": a key was left open";
+    }
 }
 
 TEST_F(WebPageTest, AChosenBrowserThatCannotStartIsTheEnd)
