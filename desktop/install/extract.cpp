@@ -19,28 +19,53 @@ int PathDelivered(DWORD length)
     return length - 1 < MAX_PATH - 1;
 }
 
-void MakeWorkingFolderPath(LPCSTR fileName, LPSTR path)
+/* The folder that wide names, as delivered by a call that reported `delivered`, with fileName appended;
+   gives the path's length, or 0 with the empty string when it cannot be made whole. */
+static int MakePathIn(DWORD delivered, LPWSTR wide, LPCSTR fileName, LPSTR path)
 {
-    WCHAR wide[MAX_PATH];
     char folder[MAX_PATH];
     path[0] = '\0';
-    if (!PathDelivered(GetCurrentDirectoryW(MAX_PATH, wide)))
-        return;
+    if (!PathDelivered(delivered))
+        return 0;
     int length = ExactAnsiFolder(wide, folder);
     /* A name the code page cannot hold: its 8.3 name is plain ASCII. Without one the long name comes
        back, still inexact, and no path is delivered. */
     if (length < 0 && PathDelivered(GetShortPathNameW(wide, wide, MAX_PATH)))
         length = ExactAnsiFolder(wide, folder);
     if (length < 0)
-        return;
+        return 0;
     /* Under a double-byte code page the last byte may be the second half of a character, such as
        0x83 0x5C in code page 932: only a backslash of its own ends the folder. */
     if (*CharPrevA(folder, folder + length) == '\\')
         folder[--length] = '\0';
     /* A path cut short could name another file: deliver none instead. */
     if (length + 1 + lstrlenA(fileName) >= MAX_PATH)
-        return;
-    wsprintfA(path, "%s\\%s", folder, fileName);
+        return 0;
+    return wsprintfA(path, "%s\\%s", folder, fileName);
+}
+
+void MakeWorkingFolderPath(LPCSTR fileName, LPSTR path)
+{
+    WCHAR wide[MAX_PATH];
+    MakePathIn(GetCurrentDirectoryW(MAX_PATH, wide), wide, fileName, path);
+}
+
+int MakeOwnTempFolder(LPCSTR fileName, LPSTR folder, LPSTR path)
+{
+    WCHAR wide[MAX_PATH];
+    int length = MakePathIn(GetTempPathW(MAX_PATH, wide), wide, "", path);
+    if (length == 0 || length + (int)sizeof OWN_FOLDER_LONGEST + lstrlenA(fileName) >= MAX_PATH)
+        return 0;
+    DWORD id = GetCurrentProcessId();
+    for (UINT tried = 0; tried < OWN_FOLDER_TRIES; tried++) {
+        wsprintfA(folder, OWN_FOLDER_FORMAT, path, id, tried);
+        /* Made by this call or not ours: a folder that is there already may be another program's. */
+        if (CreateDirectoryA(folder, NULL)) {
+            wsprintfA(path, "%s\\%s", folder, fileName);
+            return 1;
+        }
+    }
+    return 0;
 }
 
 /* A full disk, or a share that stops short, may report success for fewer bytes: count them. A share may
@@ -90,8 +115,11 @@ int ExtractResourceToFile(HINSTANCE instance, LPCSTR typeName, WORD resourceId, 
     int whole = 0;
     HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file != INVALID_HANDLE_VALUE) {
-        whole = WriteWhole(file, bytes, size);
-        CloseHandle(file);
+        /* A share or a cached disk may report the failure of the last bytes only when they are flushed, or
+           when the file is closed. */
+        whole = WriteWhole(file, bytes, size) && FlushFileBuffers(file);
+        if (!CloseHandle(file))
+            whole = 0;
         /* Only this call knows that the file is its own: a cut one must not pass for the resource later. */
         if (!whole)
             DeleteFileA(path);

@@ -14,6 +14,16 @@
 int PathDelivered(DWORD length);
 /* path: MAX_PATH bytes. Gets the empty string when the path cannot be made whole. */
 void MakeWorkingFolderPath(LPCSTR fileName, LPSTR path);
+/* This run's own folder under the user's temp folder: "CW", the process id in hex and a try's number, in
+   8.3 form for ids below 2^24, so its short path is itself. No two running processes share an id, so no
+   other run tries these names; ids are reused, and a run that ended before it could remove its folder may
+   have left one: the number steps over such leftovers, ten times at most. */
+#define OWN_FOLDER_FORMAT "%sCW%lX.%u"
+#define OWN_FOLDER_LONGEST "CWFFFFFFFF.9"
+#define OWN_FOLDER_TRIES 10
+/* folder, path: MAX_PATH bytes. 1 when this call made folder, a new one under the user's temp folder,
+   and path is fileName in it; 0 when none could be made, with nothing made. */
+int MakeOwnTempFolder(LPCSTR fileName, LPSTR folder, LPSTR path);
 /* The resource's bytes, found, loaded and locked, and their count; NULL when it cannot be had, with
    nothing to free. Otherwise the caller frees *loaded once done with the bytes. */
 LPCSTR LockResourceBytes(HINSTANCE instance, LPCSTR typeName, WORD resourceId, DWORD *size, HGLOBAL *loaded);

@@ -47,38 +47,34 @@ static int WaitForInstaller(HANDLE process)
     }
 }
 
-/* A program whose manifest wants an administrator goes to the shell, in the folder that the archive's path
-   names. folder: MAX_PATH bytes, free for it now that the short path is on the command line. */
-static DWORD StartElevated(LPSTR commandLine, LPSTR folder, PROCESS_INFORMATION *child)
+/* A program whose manifest wants an administrator goes to the shell, in the folder that holds the archive:
+   folder, or else the working folder, made in scratch (MAX_PATH bytes, free now that the short path is on
+   the command line). */
+static DWORD StartElevated(LPSTR commandLine, LPCSTR folder, LPSTR scratch, PROCESS_INFORMATION *child)
 {
-    MakeWorkingFolderPath("", folder);
+    if (folder == NULL) {
+        MakeWorkingFolderPath("", scratch);
+        folder = scratch;
+    }
     return StartThroughShell(commandLine, folder, child);
 }
 
-void InstallPackage(HWND)
+/* Starts the phone installer on the archive at archivePath, in folder (NULL: the working folder), waits
+   for it, and deletes the archive once it has ended. */
+static void HandOff(LPCSTR archivePath, LPCSTR folder)
 {
-    char archivePath[MAX_PATH];
     char shortPath[MAX_PATH];
     char commandLine[INSTALLER_COMMAND_CAPACITY];
 
-    MakeWorkingFolderPath(PACKAGE_FILE_NAME, archivePath);
-    /* The licence dialog has just gone: draw what it covered before the write, however long that takes. */
-    PauseBetweenPolls(0);
-    /* An older or cut file in the folder would be installed as this edition: hand over only our own,
-       and say so, since a read-only medium or a full disk would otherwise look like success. */
-    if (!ExtractResourceToFile(g_hInstance, "SIS", IDR_PACKAGE, archivePath)) {
-        ShowFailure(FAILURE_WRITE, archivePath);
-        return;
-    }
     if (!PathDelivered(GetShortPathNameA(archivePath, shortPath, MAX_PATH)))
         return; /* no short path to hand over */
     if (!BuildInstallerCommand(commandLine, shortPath))
         return;
 
     PROCESS_INFORMATION child;
-    if (!StartProcess(commandLine, &child)) {
+    if (!StartProcess(commandLine, &child, folder)) {
         DWORD error = GetLastError();
-        if (error != ERROR_ELEVATION_REQUIRED || (error = StartElevated(commandLine, shortPath, &child)) != 0) {
+        if (error != ERROR_ELEVATION_REQUIRED || (error = StartElevated(commandLine, folder, shortPath, &child)) != 0) {
             if (error != ERROR_CANCELLED) /* a declined elevation prompt needs no second word */
                 ShowFailure(FAILURE_START, commandLine);
             return;
@@ -89,4 +85,42 @@ void InstallPackage(HWND)
     CloseHandle(child.hProcess);
     if (child.hThread != NULL)
         CloseHandle(child.hThread);
+}
+
+/* A folder of our own under the user's temp folder, with the archive in it whole; 0 leaves nothing. */
+static int ExtractToOwnFolder(LPSTR folder, LPSTR archivePath)
+{
+    if (!MakeOwnTempFolder(PACKAGE_FILE_NAME, folder, archivePath))
+        return 0;
+    if (ExtractResourceToFile(g_hInstance, "SIS", IDR_PACKAGE, archivePath))
+        return 1;
+    RemoveDirectoryA(folder);
+    return 0;
+}
+
+void InstallPackage(HWND)
+{
+    char archivePath[MAX_PATH];
+    char ownFolder[MAX_PATH];
+    char ownArchive[MAX_PATH];
+
+    MakeWorkingFolderPath(PACKAGE_FILE_NAME, archivePath);
+    /* The licence dialog has just gone: draw what it covered before the write, however long that takes. */
+    PauseBetweenPolls(0);
+    /* An older or cut file in the folder would be installed as this edition: hand over only our own. */
+    if (ExtractResourceToFile(g_hInstance, "SIS", IDR_PACKAGE, archivePath)) {
+        HandOff(archivePath, NULL);
+        return;
+    }
+    /* A CD, a folder too deep or not ours to write, a full disk: the archive goes where the peers put
+       theirs. Only when that fails too is the user told, since nothing can be installed. */
+    if (!ExtractToOwnFolder(ownFolder, ownArchive)) {
+        ShowFailure(FAILURE_WRITE, archivePath);
+        return;
+    }
+    HandOff(ownArchive, ownFolder);
+    /* Whatever became of the start, a file in a folder of ours is of use to nobody; the wait's delete may
+       have taken it already. */
+    DeleteFileA(ownArchive);
+    RemoveDirectoryA(ownFolder);
 }

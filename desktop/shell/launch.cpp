@@ -18,12 +18,12 @@ int BuildCommandLine(LPSTR commandLine, int capacity, LPCSTR openCommand, LPCSTR
     return fitted;
 }
 
-int StartProcess(LPSTR commandLine, PROCESS_INFORMATION *child)
+int StartProcess(LPSTR commandLine, PROCESS_INFORMATION *child, LPCSTR folder)
 {
     /* Never written by the call: all zero but its size, like a fresh one, and cheaper in the exe. */
     static STARTUPINFOA startup;
     startup.cb = sizeof startup;
-    return CreateProcessA(NULL, commandLine, NULL, NULL, FALSE, 0, NULL, NULL, &startup, child);
+    return CreateProcessA(NULL, commandLine, NULL, NULL, FALSE, 0, NULL, folder, &startup, child);
 }
 
 LPSTR SkipProgramName(LPSTR commandLine, LPSTR *nameEnd)

@@ -10,8 +10,9 @@
 /* The registered command with its one argument, by the placeholders or else appended after a blank.
    Returns 0, with an empty command line, when the whole command line does not fit in capacity. */
 int BuildCommandLine(LPSTR commandLine, int capacity, LPCSTR openCommand, LPCSTR argument);
-/* Starts commandLine with default start-up settings, no inherited handles, our environment and folder. */
-int StartProcess(LPSTR commandLine, PROCESS_INFORMATION *child);
+/* Starts commandLine with default start-up settings, no inherited handles, our environment, in folder
+   (NULL: ours). */
+int StartProcess(LPSTR commandLine, PROCESS_INFORMATION *child, LPCSTR folder = NULL);
 /* The same start through the shell, in folder, which asks the user to elevate a program whose manifest
    wants an administrator. 0: started, with a process handle and no thread handle; else the reason
    (ERROR_CANCELLED: the user declined). */

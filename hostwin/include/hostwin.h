@@ -23,6 +23,8 @@ enum class Call {
     LoadLibrary, GetProcAddress,
     /* A failed GetWindowText leaves the buffer undefined: hostwin fills it, with no NUL. */
     GetWindowText,
+    /* A failed CloseHandle still closes the handle, as Windows does when a file's last bytes fail there. */
+    FlushFileBuffers, CloseHandle, CreateDirectory, RemoveDirectory, GetTempPath,
     Count
 };
 
@@ -52,7 +54,16 @@ std::string FileBytes(const std::u16string &windowsPath);
 /* The names in a folder, sorted, in UTF-8. */
 std::vector<std::string> FolderEntries(const std::u16string &windowsFolder);
 void SetReadOnly(const std::string &windowsPath, bool readOnly = true);
-/* A folder in which no new file can be created. */
+/* The user's temp folder, which GetTempPathW gives with a trailing backslash: "C:\Users\User\AppData\Local\Temp"
+   (HOSTWIN_TEMP_FOLDER) after Reset, made then; create: make it. GetCurrentProcessId gives HOSTWIN_PROCESS_ID. */
+#define HOSTWIN_TEMP_FOLDER "C:\\Users\\User\\AppData\\Local\\Temp"
+#define HOSTWIN_PROCESS_ID 0x1A2Cu
+void SetTempFolder(const std::string &windowsPath, bool create = true);
+void SetTempFolder(const std::u16string &windowsPath, bool create = true);
+/* Folders by their Windows path, as the tests make them. */
+void MakeFolder(const std::string &windowsPath);
+bool FolderExists(const std::string &windowsPath);
+/* A folder in which no new file or folder can be created. */
 void SetNoCreate(const std::string &windowsFolder, bool noCreate = true);
 /* Another process holds the file open, sharing nothing, until ReleaseFile. */
 void HoldFile(const std::string &windowsPath);
@@ -230,6 +241,7 @@ struct StartRecord {
     bool hasEnvironment, hasCurrentDirectory;
     STARTUPINFOA startup;
     HANDLE process, thread;
+    std::string currentDirectory; /* as given, when given */
 };
 const std::vector<StartRecord> &Starts();
 /* What each ShellExecuteExA was given; the texts are copies, made during the call. */

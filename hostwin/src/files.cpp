@@ -2,8 +2,10 @@
    files, folders without create rights, files held by another process and writes cut short. */
 #include "internal.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace hostwin {
@@ -252,6 +254,52 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD writte
     return TRUE;
 }
 
+BOOL WINAPI FlushFileBuffers(HANDLE handle)
+{
+    if (Injected(Call::FlushFileBuffers))
+        return FALSE;
+    return Usable("FlushFileBuffers", handle, GENERIC_WRITE) != nullptr;
+}
+
+BOOL WINAPI CreateDirectoryA(LPCSTR ansiPath, LPSECURITY_ATTRIBUTES)
+{
+    if (Injected(Call::CreateDirectory))
+        return FALSE;
+    if (ansiPath == nullptr || *ansiPath == '\0') {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    std::string path = Named(ansiPath), host = HostOf(path);
+    DWORD error = IsFile(host) || IsFolder(host)          ? ERROR_ALREADY_EXISTS
+                  : !IsFolder(HostOf(Folder(path)))        ? ERROR_PATH_NOT_FOUND
+                  : g_noCreate.count(Lower(Folder(path))) ? ERROR_ACCESS_DENIED
+                  : ::mkdir(host.c_str(), 0755) != 0      ? ERROR_ACCESS_DENIED
+                                                          : 0;
+    if (error != 0)
+        SetLastError(error);
+    return error == 0;
+}
+
+BOOL WINAPI RemoveDirectoryA(LPCSTR ansiPath)
+{
+    if (Injected(Call::RemoveDirectory))
+        return FALSE;
+    if (ansiPath == nullptr || *ansiPath == '\0') {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    std::string path = Named(ansiPath), host = HostOf(path);
+    DWORD error = IsFile(host)                       ? ERROR_DIRECTORY
+                  : !IsFolder(host)                  ? (IsFolder(HostOf(Folder(path))) ? ERROR_FILE_NOT_FOUND
+                                                                                      : ERROR_PATH_NOT_FOUND)
+                  : ::rmdir(host.c_str()) == 0       ? 0
+                  : errno == ENOTEMPTY || errno == EEXIST ? ERROR_DIR_NOT_EMPTY
+                                                     : ERROR_ACCESS_DENIED;
+    if (error != 0)
+        SetLastError(error);
+    return error == 0;
+}
+
 BOOL WINAPI DeleteFileA(LPCSTR ansiPath)
 {
     if (Injected(Call::DeleteFile))
@@ -296,6 +344,20 @@ DWORD WINAPI GetCurrentDirectoryW(DWORD capacity, LPWSTR buffer)
         return result;
     return Deliver(FromUtf8(CurrentDirectory()), buffer, capacity);
 }
+
+/* The folder that TMP names on Windows, with its backslash: hostwin keeps it apart from the environment. */
+DWORD WINAPI GetTempPathW(DWORD capacity, LPWSTR buffer)
+{
+    DWORD result;
+    if (Injected(Call::GetTempPath, &result))
+        return result;
+    std::u16string folder = FromUtf8(TempFolder());
+    if (folder.empty() || folder.back() != u'\\')
+        folder += u'\\';
+    return Deliver(folder, buffer, capacity);
+}
+
+DWORD WINAPI GetCurrentProcessId(void) { return HOSTWIN_PROCESS_ID; }
 
 DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD capacity)
 {

@@ -158,5 +158,5 @@ BOOL WINAPI CloseHandle(HANDLE handle)
     }
     object->open = false;
     object->Close();
-    return TRUE;
+    return !Injected(Call::CloseHandle);
 }

@@ -55,6 +55,7 @@ std::string HostOf(const std::string &path);
 bool IsFolder(const std::string &hostPath);
 bool IsFile(const std::string &hostPath);
 const std::string &CurrentDirectory();
+const std::string &TempFolder();
 /* Removes this process's sandbox folder; also done at exit. */
 void RemoveSandbox();
 

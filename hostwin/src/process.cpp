@@ -133,7 +133,7 @@ BOOL WINAPI CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY
     ChildScript script = NextScript();
     StartRecord record{applicationName != nullptr, commandLine ? commandLine : "", processAttributes != nullptr,
                        threadAttributes != nullptr, inheritHandles, creationFlags, environment != nullptr,
-                       currentDirectory != nullptr, *startupInfo, nullptr, nullptr};
+                       currentDirectory != nullptr, *startupInfo, nullptr, nullptr, TextOf(currentDirectory)};
     if (Injected(Call::CreateProcess) || script.startError != 0) {
         if (script.startError != 0)
             SetLastError(script.startError);

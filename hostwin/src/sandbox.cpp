@@ -27,6 +27,7 @@ namespace {
    ANSI calls and the tests' ANSI paths go through the code page. */
 std::string g_root;
 std::string g_currentDirectory;
+std::string g_tempFolder;
 
 std::string TemporaryFolder()
 {
@@ -92,6 +93,7 @@ std::string HostOf(const std::string &path)
 }
 
 const std::string &CurrentDirectory() { return g_currentDirectory; }
+const std::string &TempFolder() { return g_tempFolder; }
 
 void RemoveSandbox()
 {
@@ -114,19 +116,32 @@ void ResetSandbox()
         hostwin::Fail("cannot make a sandbox folder in " + TemporaryFolder());
     g_root = made ? made : "";
     SetCurrentDirectory("C:\\Setup");
+    SetTempFolder(HOSTWIN_TEMP_FOLDER);
 }
 
 std::string HostPath(const std::string &windowsPath) { return HostOf(Named(windowsPath)); }
 
-static void SetCurrentName(const std::string &path, bool create)
+/* The folder and those above it. */
+static void MakeHostFolders(const std::string &path)
 {
-    g_currentDirectory = path;
-    if (!create)
-        return;
     std::string host = HostOf(path);
     for (size_t slash = g_root.size() + 1; slash != std::string::npos; slash = host.find('/', slash + 1))
         ::mkdir(host.substr(0, slash).c_str(), 0755);
     ::mkdir(host.c_str(), 0755);
+}
+
+static void SetCurrentName(const std::string &path, bool create)
+{
+    g_currentDirectory = path;
+    if (create)
+        MakeHostFolders(path);
+}
+
+static void SetTempName(const std::string &path, bool create)
+{
+    g_tempFolder = path;
+    if (create)
+        MakeHostFolders(path);
 }
 
 static void PutHostFile(const std::string &host, const std::string &bytes, const std::string &shown)
@@ -154,6 +169,10 @@ static std::string HostFileBytes(const std::string &host)
 
 void SetCurrentDirectory(const std::string &windowsPath, bool create) { SetCurrentName(Named(windowsPath), create); }
 void SetCurrentDirectory(const std::u16string &windowsPath, bool create) { SetCurrentName(Utf8(windowsPath), create); }
+void SetTempFolder(const std::string &windowsPath, bool create) { SetTempName(Named(windowsPath), create); }
+void SetTempFolder(const std::u16string &windowsPath, bool create) { SetTempName(Utf8(windowsPath), create); }
+void MakeFolder(const std::string &windowsPath) { MakeHostFolders(Named(windowsPath)); }
+bool FolderExists(const std::string &windowsPath) { return IsFolder(HostPath(windowsPath)); }
 void PutFile(const std::string &windowsPath, const std::string &bytes) { PutHostFile(HostPath(windowsPath), bytes, windowsPath); }
 void PutFile(const std::u16string &windowsPath, const std::string &bytes)
 {

@@ -756,6 +756,115 @@ void TestFiles()
     (void)folder;
 }
 
+/* ---- The temp folder, folders, flushing ---- */
+
+void TestFoldersAndTemp()
+{
+    BeginTable("GetTempPathW");
+    WCHAR temp[MAX_PATH], expected[MAX_PATH];
+    UnderW(temp, W("temp folder"));
+    platform::MakeFolder(temp);
+    platform::SetTempFolder(temp); /* named without its backslash: the call gives it one */
+    WCopy(expected, temp);
+    WAppend(expected, W("\\"));
+    int length = WLen(expected);
+    WCHAR got[MAX_PATH + 8];
+    SizeRow rows[SIZE_ROWS];
+    MakeSizeRows(rows, (DWORD)length);
+    for (auto &row : rows) {
+        BeginRow(row.name);
+        Fill(got, sizeof got);
+        DWORD result = GetTempPathW(row.capacity, row.capacity ? got : NULL);
+        ok(result == row.result, "got %lu, expected %lu", (unsigned long)result, (unsigned long)row.result);
+        if (row.result == (DWORD)length)
+            ok(WSame(got, expected), "got %s, expected %s", Units(got), Units(expected));
+        ok(IntactW(got, row.capacity, MAX_PATH + 8), "nothing past the capacity");
+    }
+    BeginRow("named with its backslash");
+    platform::SetTempFolder(expected);
+    Fill(got, sizeof got);
+    DWORD result = GetTempPathW(MAX_PATH, got);
+    ok(result == (DWORD)length && WSame(got, expected), "got %lu %s, expected %d %s", (unsigned long)result, Units(got),
+       length, Units(expected));
+
+    BeginTable("CreateDirectoryA, RemoveDirectoryA");
+    char folder[MAX_PATH], inside[MAX_PATH], file[MAX_PATH], missing[MAX_PATH];
+    Under(folder, "temp folder\\own.0");
+    Under(inside, "temp folder\\own.0\\a.jar");
+    Under(file, "temp folder\\a file");
+    Under(missing, "temp folder\\none\\own.0");
+    platform::PutFile(file, "x");
+    BeginRow("a new folder");
+    ok(CreateDirectoryA(folder, NULL), "last error %lu", (unsigned long)GetLastError());
+    struct {
+        const char *name;
+        const char *path;
+        DWORD error;
+    } refused[] = {
+        {"a folder that exists", folder, ERROR_ALREADY_EXISTS},
+        {"a file of that name", file, ERROR_ALREADY_EXISTS},
+        {"in a folder that is not there", missing, ERROR_PATH_NOT_FOUND},
+    };
+    for (auto &row : refused) {
+        BeginRow(row.name);
+        SetLastError(0xdeadbeef);
+        BOOL made = CreateDirectoryA(row.path, NULL);
+        DWORD error = GetLastError();
+        ok(!made && error == row.error, "got %d, last error %lu, expected %lu", made, (unsigned long)error,
+           (unsigned long)row.error);
+    }
+    platform::PutFile(inside, "PK");
+    struct {
+        const char *name;
+        const char *path;
+        DWORD error;
+    } kept[] = {
+        {"a folder that is not empty", folder, ERROR_DIR_NOT_EMPTY},
+        {"a file", file, ERROR_DIRECTORY},
+        {"a folder that is not there", missing + 0, ERROR_PATH_NOT_FOUND},
+    };
+    for (auto &row : kept) {
+        BeginRow(row.name);
+        SetLastError(0xdeadbeef);
+        BOOL removed = RemoveDirectoryA(row.path);
+        DWORD error = GetLastError();
+        ok(!removed && error == row.error, "got %d, last error %lu, expected %lu", removed, (unsigned long)error,
+           (unsigned long)row.error);
+    }
+    BeginRow("an empty folder");
+    ok(DeleteFileA(inside), "set-up: the file inside is deleted");
+    ok(RemoveDirectoryA(folder), "last error %lu", (unsigned long)GetLastError());
+    SetLastError(0xdeadbeef);
+    BOOL removed = RemoveDirectoryA(folder);
+    ok(!removed && GetLastError() == ERROR_FILE_NOT_FOUND, "once more: got %d, last error %lu", removed,
+       (unsigned long)GetLastError());
+    ok(CreateDirectoryA(folder, NULL) && RemoveDirectoryA(folder), "the name is free again: last error %lu",
+       (unsigned long)GetLastError());
+    DeleteFileA(file);
+
+    BeginTable("FlushFileBuffers");
+    BeginRow("a file opened for writing");
+    Under(inside, "temp folder\\flushed.jar");
+    HANDLE written = CreateFileA(inside, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    DWORD count = 0;
+    ok(written != INVALID_HANDLE_VALUE && WriteFile(written, "PK", 2, &count, NULL), "set-up: written");
+    ok(FlushFileBuffers(written), "last error %lu", (unsigned long)GetLastError());
+    ok(CloseHandle(written), "CloseHandle after the flush");
+    BeginRow("a file opened for reading only");
+    HANDLE read = CreateFileA(inside, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    SetLastError(0xdeadbeef);
+    BOOL flushed = FlushFileBuffers(read);
+    ok(!flushed && GetLastError() == ERROR_ACCESS_DENIED, "got %d, last error %lu", flushed,
+       (unsigned long)GetLastError());
+    CloseHandle(read);
+    DeleteFileA(inside);
+
+    BeginTable("GetCurrentProcessId");
+    DWORD id = GetCurrentProcessId();
+    ok(id != 0 && id == GetCurrentProcessId(), "got %lu, then %lu", (unsigned long)id,
+       (unsigned long)GetCurrentProcessId());
+}
+
 /* ---- Resources ---- */
 
 void TestResources()
@@ -1293,6 +1402,28 @@ void TestInjectedFailures()
         bool registry;
         bool (*fails)(char *, WCHAR *, DWORD *, HKEY *);
     } rows[] = {
+        {"GetTempPathW", Call::GetTempPath, false,
+         [](char *, WCHAR *wide, DWORD *, HKEY *) { return GetTempPathW(MAX_PATH, wide) == 0; }},
+        {"CreateDirectoryA", Call::CreateDirectory, false,
+         [](char *, WCHAR *, DWORD *, HKEY *) { return !CreateDirectoryA("C:\\Setup\\made", NULL); }},
+        {"RemoveDirectoryA", Call::RemoveDirectory, false,
+         [](char *, WCHAR *, DWORD *, HKEY *) {
+             CreateDirectoryA("C:\\Setup\\made", NULL);
+             return !RemoveDirectoryA("C:\\Setup\\made");
+         }},
+        {"FlushFileBuffers", Call::FlushFileBuffers, false,
+         [](char *, WCHAR *, DWORD *, HKEY *) {
+             HANDLE file = CreateFileA("f", GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+             bool failed = !FlushFileBuffers(file);
+             CloseHandle(file);
+             return failed;
+         }},
+        {"CloseHandle: it fails, and the handle is closed", Call::CloseHandle, false,
+         [](char *, WCHAR *, DWORD *, HKEY *) {
+             HANDLE file = CreateFileA("c", GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+             int before = hostwin::OpenFileHandles();
+             return !CloseHandle(file) && hostwin::OpenFileHandles() == before - 1;
+         }},
         {"CreateFileA", Call::CreateFile, false,
          [](char *, WCHAR *, DWORD *, HKEY *) {
              return CreateFileA("x", GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL) == INVALID_HANDLE_VALUE;
@@ -1392,6 +1523,7 @@ int main(int argc, char **argv)
         TestShortNames();
         TestEnvironment();
         TestFiles();
+        TestFoldersAndTemp();
         TestResources();
         TestRegistry();
         TestModules();

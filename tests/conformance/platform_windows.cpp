@@ -35,6 +35,7 @@ void SetReadOnly(const char *path, bool readOnly)
 }
 
 void SetVariable(const char *name, const char *value) { SetEnvironmentVariableA(name, value); }
+void SetTempFolder(const WCHAR *path) { SetEnvironmentVariableW(L"TMP", (LPCWSTR)path); }
 void RemoveKey(HKEY root, const char *subkey) { RegDeleteTreeA(root, subkey), RegDeleteKeyA(root, subkey); }
 
 LSTATUS PutStringWithoutNul(HKEY key, const char *name, const char *text)

@@ -1,9 +1,9 @@
 """The Install road from the folders that users have: named outside the ANSI code page (1252 here), a
-read-only drive, a download folder that holds a license.txt of another product's."""
+download folder that holds a license.txt of another product's. A read-only drive is test_medium's."""
 import os
 import unittest
 
-from harness import ARCHIVE_NAME, LICENCE_TITLE, LICENSE_TEXT, PREFIX, SCRATCH, InstallCase, run_quietly, wait_until
+from harness import ARCHIVE_NAME, LICENCE_TITLE, LICENSE_TEXT, InstallCase, wait_until
 
 CYRILLIC = "\u0417\u0430\u0433\u0440\u0443\u0437\u043a\u0438"  # "Downloads"; none of it is in 1252
 LODZ = "\u0141\u00f3d\u017a"  # its 1252 best fit is the name beside it
@@ -59,34 +59,6 @@ class FoldersTest(InstallCase):
         self.assertTrue(self.road_ends())
         with open(theirs, "rb") as f:
             self.assertEqual(THEIR_LICENCE, f.read(), "their license.txt stays byte for byte")
-
-    def test_from_a_read_only_drive(self):
-        disc, mount = os.path.join(SCRATCH, "disc"), os.path.join(SCRATCH, "disc-ro")
-        for path in (disc, mount):
-            os.makedirs(path, exist_ok=True)
-        with open(os.path.join(disc, "readme.txt"), "wb") as f:
-            f.write(b"On the disc.\r\n")
-        refused = run_quietly("mount", "--bind", disc, mount)
-        if refused.returncode != 0:
-            self.skipTest("a bind mount cannot be made here: %s" % refused.stderr.strip())
-        self.addCleanup(run_quietly, "umount", mount)  # after tearDown has ended Wine, which holds the folder
-        refused = run_quietly("mount", "-o", "remount,ro,bind", mount)
-        if refused.returncode != 0:
-            self.skipTest("the bind mount cannot be made read-only: %s" % refused.stderr.strip())
-        drive = os.path.join(PREFIX, "dosdevices", "d:")
-        if os.path.lexists(drive):
-            os.remove(drive)
-        os.symlink(mount, drive)
-        self.addCleanup(os.remove, drive)
-
-        self.launch(cwd=mount, env=self.installer_env())
-        self.assertEqual(LICENSE_TEXT, self.accept(), "the licence is shown")
-        box = self.closes_the_write_failure("D:\\" + ARCHIVE_NAME)
-        self.assertEqual(0, box["owner"])
-        texts = [c["text"] for c in box["controls"]]
-        self.assertEqual(1, len([c for c in box["controls"] if c["class"] == "Button"]), texts)
-        self.assertIsNone(self.field("started"), "nothing is started")
-        self.assertEqual(["readme.txt"], os.listdir(disc), "nothing is written on the drive")
 
 
 if __name__ == "__main__":

@@ -7,8 +7,10 @@
    128: code page 932), the bytes stored by the cut write (2, in fours), the failure (3), the child (start
    failure, exit-code count and codes, running queries, failing query), then the open command (to a NUL),
    then the elevation (1): 0 none; else CreateProcessA answers ERROR_ELEVATION_REQUIRED and the shell's
-   start takes the child (1), is declined (2) or starts with no process handle (3). An archive that cannot
-   be written whole must be said so in one message, and nothing started. */
+   start takes the child (1), is declined (2) or starts with no process handle (3). An archive that the
+   working folder cannot take whole goes into a folder of the run's own under the temp folder, started in
+   and left with nothing in it; one that neither can take must be said so in one message, and nothing
+   started. */
 #include "fuzz.h"
 
 #include "../unit/associations.h"
@@ -119,6 +121,28 @@ std::string ArchivePath(const std::string &folder, bool doubleByte)
     return path.size() < MAX_PATH ? path : "";
 }
 
+/* The folder that the archive was handed over in: the one the start was given, else the working folder
+   (""); and the archive's path there. */
+std::string HandedFolder()
+{
+    if (!hostwin::ShellStarts().empty())
+        return hostwin::ShellStarts().back().directory;
+    return hostwin::Starts().empty() ? "" : hostwin::Starts().back().currentDirectory;
+}
+
+/* A folder of the run's own: under the temp folder, "CW", the process id, a try's number. */
+bool IsOwnFolder(const std::string &folder)
+{
+    const std::string own = HOSTWIN_TEMP_FOLDER "\\CW1A2C.";
+    return folder.size() == own.size() + 1 && folder.compare(0, own.size(), own) == 0 && isdigit(folder.back());
+}
+
+/* The archive's short path in the run's folder of that try. */
+std::string OwnShortArchive(int tried, bool noShortNames)
+{
+    return HOSTWIN_TEMP_FOLDER "\\CW1A2C." + std::to_string(tried) + (noShortNames ? "\\" PACKAGE_FILE_NAME : "\\CARDWI~1.JAR");
+}
+
 /* The archive as a run that was cut or failed would leave it; gives its bytes, or "none" for none. */
 std::string PutStaleArchive(const std::string &path, unsigned kind)
 {
@@ -178,7 +202,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                           fuzz::Shown(command) + ")";
 
     hostwin::SetStartHook([&] {
-        std::string handed = hostwin::FileBytes(archive);
+        std::string folder = HandedFolder();
+        std::string handed = hostwin::FileBytes(IsOwnFolder(folder) ? folder + "\\" PACKAGE_FILE_NAME : archive);
         fuzz::Require(handed == Package(), "the phone installer got an archive of " + std::to_string(handed.size()) +
                                                " bytes that is not the SIS resource" + context);
         fuzz::Require(hostwin::OpenFileHandles() == 0, "the archive is still open when the installer starts" + context);
@@ -190,6 +215,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::Require(hostwin::OpenFileHandles() == 0, "a file was left open" + context);
     fuzz::Require(hostwin::OpenKeys() == 0, "a key was left open" + context);
     fuzz::Require(hostwin::LoadedLibraries() == 0, "SHELL32 was left loaded" + context);
+    /* The temp folder's archive and folder go on every road, unless their removal is what was made to fail. */
+    fuzz::Require(hostwin::FolderEntries(u"" HOSTWIN_TEMP_FOLDER).empty() || injected == hostwin::Call::DeleteFile ||
+                      injected == hostwin::Call::RemoveDirectory,
+                  "something was left in the temp folder" + context);
     fuzz::Require(starts.size() <= 1, std::to_string(starts.size()) + " starts" + context);
     bool refused = !starts.empty() && starts[0].process == nullptr;
     fuzz::Require(hostwin::LibraryCalls().empty() || (refused && elevation != 0),
@@ -200,18 +229,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     bool fits = archiveFits && shortArchive.size() < MAX_PATH && command.size() < MAX_PATH &&
                 expected.size() < INSTALLER_COMMAND_CAPACITY;
     const std::vector<hostwin::MessageBoxCall> &boxes = hostwin::MessageBoxes();
+    std::string left = archiveFits && hostwin::FileExists(archive) ? hostwin::FileBytes(archive) : "none";
     if (starts.empty()) {
-        fuzz::Require(failureInjected || !associated || !fits, "nothing was started, expected " +
-                                                                  fuzz::Shown(expected) + context);
+        /* With nothing in its way, the archive goes into the working folder when it fits there, else into
+           the first folder of the run's own under the temp folder. */
+        std::string fromTemp = fuzz::CommandLine(command, OwnShortArchive(0, flags & 2));
+        bool tempFits = command.size() < MAX_PATH && fromTemp.size() < INSTALLER_COMMAND_CAPACITY;
+        fuzz::Require(failureInjected || !associated || !(archiveFits ? fits : tempFits),
+                      "nothing was started, expected " + fuzz::Shown(archiveFits ? expected : fromTemp) + context);
         fuzz::Require(boxes.size() <= 1, std::to_string(boxes.size()) + " messages" + context);
-        std::string left = archiveFits && hostwin::FileExists(archive) ? hostwin::FileBytes(archive) : "none";
         if (boxes.empty()) {
-            /* Written whole, then nothing to start it with. */
-            fuzz::Require(left == Package(), "no message, and the archive left is not the SIS resource" + context);
+            /* Written whole, then nothing to start it with: in the working folder, where it stays, or under
+               the temp folder, where it went, and then the working folder holds what it held. */
+            fuzz::Require(left == Package() || left == stale || left == "none" || injected == hostwin::Call::DeleteFile,
+                          "no message, and the archive left is not the SIS resource" + context);
             return 0;
         }
-        /* Not written whole: said so, naming the archive's path, or its name when there is no path. */
-        fuzz::Require(failureInjected || !archiveFits, "the archive was not written with nothing in its way" + context);
+        /* Not written whole, nor under the temp folder: said so, naming the archive's path, or its name when
+           there is no path. */
+        fuzz::Require(failureInjected, "the archive was not written with nothing in its way" + context);
         bool named = (archiveFits && boxes[0].text == FAILURE_TEXT(FAILURE_WRITE) + archive) ||
                      boxes[0].text == FAILURE_TEXT(FAILURE_WRITE) PACKAGE_FILE_NAME; /* no path, or none read */
         fuzz::Require(named, "the message " + fuzz::Shown(boxes[0].text) + " does not name the archive" + context);
@@ -221,6 +257,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     const hostwin::StartRecord &start = starts[0];
+    std::string own = start.currentDirectory;
+    if (!own.empty()) {
+        /* From the temp folder: only when the working folder could not take the archive, which then holds
+           what it held before, or nothing. */
+        fuzz::Require(IsOwnFolder(own), "started in " + fuzz::Shown(own) + context);
+        fuzz::Require(failureInjected || !archiveFits, "the working folder was passed by with nothing in its way" + context);
+        fuzz::Require(left == stale || left == "none" || injected == hostwin::Call::DeleteFile,
+                      "the working folder holds " + std::to_string(left.size()) + " bytes of this run" + context);
+        archive = own + "\\" PACKAGE_FILE_NAME;
+        shortArchive = OwnShortArchive(own.back() - '0', flags & 2);
+        expected = fuzz::CommandLine(command, shortArchive);
+        fits = command.size() < MAX_PATH && expected.size() < INSTALLER_COMMAND_CAPACITY;
+    }
     fuzz::Require(associated && fits, "started " + fuzz::Shown(start.commandLine) + " with no command line that fits" + context);
     fuzz::Require(start.commandLine == expected,
                   "started " + fuzz::Shown(start.commandLine) + ", expected " + fuzz::Shown(expected) + context);
@@ -233,7 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                       "the shell got " + fuzz::Shown(shell.file) + " and " + fuzz::Shown(shell.parameters) +
                           ", expected " + fuzz::Shown(program) + " and " + fuzz::Shown(rest) + context);
         /* The folder as the archive's path has it, with its backslash: "C:\Setup\", "C:\". */
-        std::string directory = archive.substr(0, archive.size() - (sizeof PACKAGE_FILE_NAME - 1));
+        std::string directory = !own.empty() ? own : archive.substr(0, archive.size() - (sizeof PACKAGE_FILE_NAME - 1));
         fuzz::Require(shell.directory == directory || (failureInjected && shell.directory.empty()),
                       "the shell started in " + fuzz::Shown(shell.directory) + context);
         process = shell.process;

@@ -349,7 +349,7 @@ TEST_F(ExtractTest, TheArchiveGoesInPiecesOfAFixedSize)
 }
 
 /* The first piece that is not stored whole ends the write: the cut archive goes, the user is told, and
-   nothing is started on it. */
+   nothing is started on it. The temp folder refuses too, so this write is the only one. */
 class ArchivePieceTest : public InstallerTest {};
 
 TEST_F(ArchivePieceTest, APieceCutShortOrFailingEndsTheWrite)
@@ -376,6 +376,7 @@ TEST_F(ArchivePieceTest, APieceCutShortOrFailingEndsTheWrite)
     for (auto &c : cases) {
         SetUp();
         hostwin::OverrideResource("SIS", IDR_PACKAGE, archive);
+        hostwin::SetNoCreate(HOSTWIN_TEMP_FOLDER);
         if (c.how == Fails)
             hostwin::FailCall(Call::WriteFile, c.nth, ERROR_DISK_FULL);
         else

@@ -415,4 +415,20 @@ TEST_F(SandboxTest, LiesInTheTemporaryFolderAndGoesAtReset)
     EXPECT_TRUE(Exists(SandboxOf(hostwin::HostPath("C:\\"))));
 }
 
+/* The temp folder is there after Reset, as on a fresh machine; one that a test names need not be. */
+TEST_F(SandboxTest, TheTempFolderIsMadeAtResetAndWhereATestPutsIt)
+{
+    EXPECT_TRUE(hostwin::FolderExists(HOSTWIN_TEMP_FOLDER));
+    WCHAR got[MAX_PATH];
+    ASSERT_EQ(sizeof HOSTWIN_TEMP_FOLDER, GetTempPathW(MAX_PATH, got)) << "with its backslash";
+    EXPECT_EQ(u"" HOSTWIN_TEMP_FOLDER "\\", std::u16string(got));
+    hostwin::SetTempFolder("C:\\Elsewhere\\Temp", false);
+    EXPECT_FALSE(hostwin::FolderExists("C:\\Elsewhere\\Temp"));
+    EXPECT_EQ(u"C:\\Elsewhere\\Temp\\", std::u16string(got, GetTempPathW(MAX_PATH, got)));
+    hostwin::SetTempFolder("C:\\Elsewhere\\Temp");
+    EXPECT_TRUE(hostwin::FolderExists("C:\\Elsewhere\\Temp"));
+    hostwin::Reset();
+    EXPECT_EQ(u"" HOSTWIN_TEMP_FOLDER "\\", std::u16string(got, GetTempPathW(MAX_PATH, got)));
+}
+
 }

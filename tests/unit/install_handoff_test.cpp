@@ -224,8 +224,8 @@ TEST_F(HandOffTest, NothingToStart)
     }
 }
 
-/* The user hears of it: a read-only medium, a full disk, a file held open elsewhere. Nothing is started, a
-   cut archive goes, an older one stays as it was. */
+/* The user hears of it when the temp folder cannot take the archive either: a read-only medium, a full
+   disk, a file held open elsewhere. Nothing is started, a cut archive goes, an older one stays as it was. */
 TEST_F(HandOffTest, AnArchiveThatCannotBeWrittenIsSaidSo)
 {
     struct {
@@ -264,6 +264,7 @@ TEST_F(HandOffTest, AnArchiveThatCannotBeWrittenIsSaidSo)
         hostwin::Reset();
         if (c.registered)
             RegisterInstaller("install.exe %1");
+        hostwin::SetNoCreate(HOSTWIN_TEMP_FOLDER);
         c.setUp();
         InstallPackage();
         EXPECT_TRUE(hostwin::Starts().empty()) << c.name;
@@ -280,6 +281,7 @@ TEST_F(HandOffTest, AnArchiveThatCannotBeWrittenIsSaidSo)
         hostwin::ReleaseFile(kArchive);
         EXPECT_EQ(0, hostwin::OpenFileHandles()) << c.name;
         EXPECT_EQ(0u, hostwin::Now()) << c.name << ": no pause";
+        EXPECT_TRUE(hostwin::FolderEntries(u"" HOSTWIN_TEMP_FOLDER).empty()) << c.name;
     }
 }
 
@@ -295,7 +297,8 @@ TEST_F(HandOffTest, FromAFolderWhoseBestFitNamesAnother)
         std::string box;
     } cases[] = {
         {"with a short name", true, "install.exe C:\\__D_~1\\CARDWI~1.JAR", ""},
-        {"without one", false, "", FAILURE_TEXT(FAILURE_WRITE) PACKAGE_FILE_NAME},
+        {"without one: from a folder of its own under temp", false,
+         "install.exe " HOSTWIN_TEMP_FOLDER "\\CW1A2C.0\\" PACKAGE_FILE_NAME, ""},
     };
     for (auto &c : cases) {
         hostwin::Reset();
@@ -313,7 +316,8 @@ TEST_F(HandOffTest, FromAFolderWhoseBestFitNamesAnother)
         std::string started = hostwin::Starts().empty() ? "" : hostwin::Starts()[0].commandLine;
         EXPECT_EQ(c.commandLine, started) << c.name;
         if (!started.empty()) {
-            EXPECT_EQ(std::vector<std::string>{PACKAGE_FILE_NAME}, inFolder) << c.name << ": the archive is in the folder";
+            EXPECT_EQ(c.shortNames ? std::vector<std::string>{PACKAGE_FILE_NAME} : std::vector<std::string>{}, inFolder)
+                << c.name << ": the archive is in the folder it can be named in, and in no other";
             EXPECT_EQ(std::vector<std::string>{PACKAGE_FILE_NAME}, inOther) << c.name;
         }
         std::string box = hostwin::MessageBoxes().empty() ? "" : hostwin::MessageBoxes()[0].text;
@@ -361,7 +365,8 @@ TEST_F(HandOffTest, TheHandOffAtItsLimits)
     } cases[] = {
         {"archive path of 259 characters", longest, false, "i.exe", 0,
          "i.exe " + longest + "\\" PACKAGE_FILE_NAME, false},
-        {"archive path of 260 characters: not written", FolderOf(260 - 19, 0), false, "i.exe", 0, "", false},
+        {"archive path of 260 characters: written under temp", FolderOf(260 - 19, 0), false, "i.exe", 0,
+         "i.exe " HOSTWIN_TEMP_FOLDER "\\CW1A2C.0\\" PACKAGE_FILE_NAME, false},
         {"short path of 259 characters", FolderOf(259 - 19, 6), true, "i.exe", 0,
          "i.exe " + ShortFormOf(FolderOf(259 - 19, 6)) + "\\CARDWI~1.JAR", false},
         {"short path that needs 261 bytes", FolderOf(259 - 19, 7), true, "i.exe", 0, "", true},
@@ -389,10 +394,6 @@ TEST_F(HandOffTest, TheHandOffAtItsLimits)
         if (c.startError) {
             ASSERT_EQ(1u, hostwin::MessageBoxes().size()) << c.name;
             EXPECT_EQ(FAILURE_TEXT(FAILURE_START) + c.commandLine, hostwin::MessageBoxes()[0].text) << c.name;
-        } else if (c.folder.size() + 19 > 259) {
-            ASSERT_EQ(1u, hostwin::MessageBoxes().size()) << c.name;
-            EXPECT_EQ(FAILURE_TEXT(FAILURE_WRITE) PACKAGE_FILE_NAME, hostwin::MessageBoxes()[0].text)
-                << c.name << ": with no path to name, the file's name";
         } else {
             EXPECT_TRUE(hostwin::MessageBoxes().empty()) << c.name;
         }

@@ -36,20 +36,29 @@ TEST_F(InstallRoadTest, YesHandsOffThenRecordsEvenWhenNothingStarted)
     } cases[] = {
         {"installer registered", [] { RegisterInstaller("p.exe \"%1\""); }, 1, 0, false},
         {"no .sis association", [] {}, 0, 0, true},
+        /* The archive goes under temp then, and is handed over from there. */
         {"an older archive that cannot be replaced",
          [] {
              RegisterInstaller("p.exe \"%1\"");
              hostwin::PutFile("C:\\Setup\\" PACKAGE_FILE_NAME, "PK an older archive");
              hostwin::SetReadOnly("C:\\Setup\\" PACKAGE_FILE_NAME);
          },
-         0, 1, true},
+         1, 0, true},
         {"an archive cut short",
          [] {
              RegisterInstaller("p.exe \"%1\"");
-             hostwin::CutWrite(1, CARDWICK_ARCHIVE_SIZE / 2); /* the archive is the only file written */
+             hostwin::CutWrite(1, CARDWICK_ARCHIVE_SIZE / 2); /* the working folder's write */
+         },
+         1, 0, false},
+        {"a folder where nothing can be created, no .sis association", [] { hostwin::SetNoCreate("C:\\Setup"); }, 0, 0,
+         false},
+        {"a folder where nothing can be created, nor under temp",
+         [] {
+             RegisterInstaller("p.exe \"%1\"");
+             hostwin::SetNoCreate("C:\\Setup");
+             hostwin::SetNoCreate(HOSTWIN_TEMP_FOLDER);
          },
          0, 1, false},
-        {"a folder where nothing can be created", [] { hostwin::SetNoCreate("C:\\Setup"); }, 0, 1, false},
         {"installer that cannot start",
          [] {
              RegisterInstaller("missing.exe %1");
