@@ -13,11 +13,14 @@ int BuildInstallerCommand(LPSTR commandLine, LPCSTR shortPath)
     return BuildCommandLine(commandLine, INSTALLER_COMMAND_CAPACITY, openCommand, shortPath);
 }
 
-static void ShowFailure(LPCSTR verb, LPCSTR subject)
+static void ShowFailure(HWND mainMenu, LPCSTR verb, LPCSTR subject)
 {
     char message[sizeof FAILURE_FORMAT + INSTALLER_COMMAND_CAPACITY]; /* room for the whole command line */
     /* No working-folder path (a folder named outside the code page, without a short name): name the file. */
     wsprintfA(message, FAILURE_FORMAT, verb, subject[0] != '\0' ? subject : PACKAGE_FILE_NAME);
+    /* The box leaves the menu usable, as a box without owner does; what was given before it is not taken
+       into it, where an Enter would close it unread. */
+    ShowMenuBusy(mainMenu, FALSE);
     MessageBoxA(NULL, message, CARDWICK_BOX_CAPTION, MB_OK);
 }
 
@@ -55,7 +58,7 @@ static DWORD StartElevated(LPSTR commandLine, LPSTR folder, PROCESS_INFORMATION 
     return StartThroughShell(commandLine, folder, child);
 }
 
-void InstallPackage(HWND)
+void InstallPackage(HWND mainMenu)
 {
     char archivePath[MAX_PATH];
     char shortPath[MAX_PATH];
@@ -67,7 +70,7 @@ void InstallPackage(HWND)
     /* An older or cut file in the folder would be installed as this edition: hand over only our own,
        and say so, since a read-only medium or a full disk would otherwise look like success. */
     if (!ExtractResourceToFile(g_hInstance, "SIS", IDR_PACKAGE, archivePath)) {
-        ShowFailure(FAILURE_WRITE, archivePath);
+        ShowFailure(mainMenu, FAILURE_WRITE, archivePath);
         return;
     }
     if (!PathDelivered(GetShortPathNameA(archivePath, shortPath, MAX_PATH)))
@@ -80,7 +83,7 @@ void InstallPackage(HWND)
         DWORD error = GetLastError();
         if (error != ERROR_ELEVATION_REQUIRED || (error = StartElevated(commandLine, shortPath, &child)) != 0) {
             if (error != ERROR_CANCELLED) /* a declined elevation prompt needs no second word */
-                ShowFailure(FAILURE_START, commandLine);
+                ShowFailure(mainMenu, FAILURE_START, commandLine);
             return;
         }
     }

@@ -151,7 +151,11 @@ const std::vector<MessageWait> &MessageWaits();
    MsgWaitForMultipleObjects that asks for QS_SENDMESSAGE and is delivered to its window's procedure from
    inside PeekMessageA, as Windows delivers sent messages. A posted one (input, commands) wakes only a wait
    that asks for more than sent messages and paint, and is dispatched by PumpMessages, the modal loop's turn
-   (PeekMessageA gives it too, when its filter lets it through). */
+   (PeekMessageA gives it too, when its filter lets it through; PostMessageA posts one now). The loop's turn
+   takes a posted message through IsDialogMessageA: Enter (WM_KEYDOWN VK_RETURN, to the dialog or one of its
+   controls) presses the push button with the focus, else the default one (DM_GETDEFID), else IDOK; anything
+   else goes to the window. A push button clicks, WM_COMMAND BN_CLICKED to its dialog, on WM_LBUTTONDOWN then
+   WM_LBUTTONUP and on BM_CLICK, unless it is disabled; a disabled window loses the focus. */
 enum class MessageState { Pending, Delivered, Removed /* taken by PeekMessageA with PM_REMOVE */ };
 struct QueuedMessage {
     HWND window;
