@@ -117,6 +117,16 @@ INT_PTR SendCommand(HWND dialog, int id, WORD notification = 0);
 std::string WindowText(HWND window);
 int FocusId(HWND dialog);
 bool IsEnabled(HWND window);
+/* Whether EndDialog was called for the dialog. */
+bool Ended(HWND dialog);
+/* Every EnableWindow since Reset, with the time on the virtual clock (the owner that DialogBoxParamA
+   disables is not among them). */
+struct EnableCall {
+    HWND window;
+    bool enable;
+    uint64_t at;
+};
+const std::vector<EnableCall> &EnableCalls();
 HWND Owner(HWND dialog);
 int DialogCount(int templateId);
 

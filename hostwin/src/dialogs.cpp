@@ -25,6 +25,7 @@ DialogHook g_dialogHook;
 std::vector<MessageBoxCall> g_messageBoxes;
 std::function<void()> g_messageBoxHook;
 std::map<int, int> g_dialogCounts;
+std::vector<EnableCall> g_enableCalls;
 std::vector<HostWindow *> g_open; /* the dialogs open now, the innermost last: it holds the thread's focus */
 const DWORD kTabStop = 0x00010000u;
 
@@ -127,6 +128,7 @@ void ResetDialogs()
     g_messageBoxHook = nullptr;
     g_dialogCounts.clear();
     g_open.clear();
+    g_enableCalls.clear();
 }
 
 void SetDialogHook(DialogHook hook) { g_dialogHook = std::move(hook); }
@@ -161,6 +163,8 @@ INT_PTR DispatchPosted(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 std::string WindowText(HWND window) { return window ? window->text : std::string(); }
 int FocusId(HWND dialog) { return dialog->focus ? dialog->focus->item.id : 0; }
 bool IsEnabled(HWND window) { return window->enabled; }
+bool Ended(HWND dialog) { return dialog->ended; }
+const std::vector<EnableCall> &EnableCalls() { return g_enableCalls; }
 HWND Owner(HWND dialog) { return dialog->owner; }
 int DialogCount(int templateId) { return g_dialogCounts[templateId]; }
 const std::vector<MessageBoxCall> &MessageBoxes() { return g_messageBoxes; }
@@ -259,6 +263,7 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 
 BOOL WINAPI EnableWindow(HWND window, BOOL enable)
 {
+    g_enableCalls.push_back({window, enable != FALSE, Now()});
     if (Window("EnableWindow", window) == nullptr)
         return FALSE;
     BOOL wasDisabled = !window->enabled;
