@@ -13,9 +13,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     return 0; /* also when the menu could not be made (-1): the exit code is always 0 */
 }
 
-/* The four buttons, which are all that takes input, and not the menu: a disabled top-level window cannot
-   be activated, and Windows would bring another program to the front once the phone installer's window
-   closed. */
+/* The four buttons, not the menu itself: a disabled top-level window cannot be activated, and Windows would
+   bring another program to the front once the phone installer's window closed. */
 void ShowMenuBusy(HWND mainMenu, BOOL busy)
 {
     for (int id = IDC_INSTALL; id <= IDC_EXIT; id++)

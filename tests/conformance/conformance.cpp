@@ -1,7 +1,8 @@
 /* Conformance tables: the rules of each Windows call that hostwin provides and the launcher uses, as
    Windows documents them, with their edges: buffers of exactly the size, one short and none; the NUL in
    every count; last-error values; code pages 1252, 932 and 65001; sharing and attributes of files; value
-   types and sizes in the registry; the message queue's filters and wakes; processes and exit codes.
+   types and sizes in the registry; the message queue's filters and wakes; disabled buttons and what they do
+   with a click and an Enter; processes and exit codes.
 
    The same source runs against hostwin (the host preset's ctest) and, built with MinGW, under Wine in
    both prefix kinds (the windows preset's). Rows that start real programs run on Windows only; rows that
