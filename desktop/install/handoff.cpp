@@ -13,11 +13,14 @@ int BuildInstallerCommand(LPSTR commandLine, LPCSTR shortPath)
     return BuildCommandLine(commandLine, INSTALLER_COMMAND_CAPACITY, openCommand, shortPath);
 }
 
-static void ShowFailure(LPCSTR verb, LPCSTR subject)
+static void ShowFailure(HWND mainMenu, LPCSTR verb, LPCSTR subject)
 {
     char message[sizeof FAILURE_FORMAT + INSTALLER_COMMAND_CAPACITY]; /* room for the whole command line */
     /* No working-folder path (a folder named outside the code page, without a short name): name the file. */
     wsprintfA(message, FAILURE_FORMAT, verb, subject[0] != '\0' ? subject : PACKAGE_FILE_NAME);
+    /* The box leaves the menu usable, as a box without owner does; what was given before it is not taken
+       into it, where an Enter would close it unread. */
+    ShowMenuBusy(mainMenu, FALSE);
     MessageBoxA(NULL, message, CARDWICK_BOX_CAPTION, MB_OK);
 }
 
@@ -61,7 +64,7 @@ static DWORD StartElevated(LPSTR commandLine, LPCSTR folder, LPSTR scratch, PROC
 
 /* Starts the phone installer on the archive at archivePath, in folder (NULL: the working folder), waits
    for it, and deletes the archive once it has ended. */
-static void HandOff(LPCSTR archivePath, LPCSTR folder)
+static void HandOff(HWND mainMenu, LPCSTR archivePath, LPCSTR folder)
 {
     char shortPath[MAX_PATH];
     char commandLine[INSTALLER_COMMAND_CAPACITY];
@@ -76,7 +79,7 @@ static void HandOff(LPCSTR archivePath, LPCSTR folder)
         DWORD error = GetLastError();
         if (error != ERROR_ELEVATION_REQUIRED || (error = StartElevated(commandLine, folder, shortPath, &child)) != 0) {
             if (error != ERROR_CANCELLED) /* a declined elevation prompt needs no second word */
-                ShowFailure(FAILURE_START, commandLine);
+                ShowFailure(mainMenu, FAILURE_START, commandLine);
             return;
         }
     }
@@ -98,7 +101,7 @@ static int ExtractToOwnFolder(LPSTR folder, LPSTR archivePath)
     return 0;
 }
 
-void InstallPackage(HWND)
+void InstallPackage(HWND mainMenu)
 {
     char archivePath[MAX_PATH];
     char ownFolder[MAX_PATH];
@@ -109,16 +112,16 @@ void InstallPackage(HWND)
     PauseBetweenPolls(0);
     /* An older or cut file in the folder would be installed as this edition: hand over only our own. */
     if (ExtractResourceToFile(g_hInstance, "SIS", IDR_PACKAGE, archivePath)) {
-        HandOff(archivePath, NULL);
+        HandOff(mainMenu, archivePath, NULL);
         return;
     }
     /* A CD, a folder too deep or not ours to write, a full disk: the archive goes where the peers put
        theirs. Only when that fails too is the user told, since nothing can be installed. */
     if (!ExtractToOwnFolder(ownFolder, ownArchive)) {
-        ShowFailure(FAILURE_WRITE, archivePath);
+        ShowFailure(mainMenu, FAILURE_WRITE, archivePath);
         return;
     }
-    HandOff(ownArchive, ownFolder);
+    HandOff(mainMenu, ownArchive, ownFolder);
     /* Whatever became of the start, a file in a folder of ours is of use to nobody; the wait's delete may
        have taken it already. */
     DeleteFileA(ownArchive);

@@ -3,7 +3,8 @@
 /* The phone installer may send to our windows and wait for the answer (a WM_SETTINGCHANGE broadcast, a
    DDE start): a pause that took no messages would leave both sides waiting for each other. A thread
    that has not peeked for 5 s is judged hung, so every pause peeks. Only sent messages and WM_PAINT are
-   handled; posted input stays queued, so no command runs nested, but the menu is drawn. */
+   handled; posted input stays queued, so no command runs nested, but the menu is drawn (the hand-off drops
+   the clicks and keys once it has ended). */
 void PauseBetweenPolls(DWORD milliseconds)
 {
     DWORD start = GetTickCount();

@@ -13,11 +13,34 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     return 0; /* also when the menu could not be made (-1): the exit code is always 0 */
 }
 
+/* The four buttons, not the menu itself: a disabled top-level window cannot be activated, and Windows would
+   bring another program to the front once the phone installer's window closed. */
+void ShowMenuBusy(HWND mainMenu, BOOL busy)
+{
+    for (int id = IDC_INSTALL; id <= IDC_EXIT; id++)
+        EnableWindow(GetDlgItem(mainMenu, id), !busy);
+    if (busy)
+        return;
+    /* Clicks and keys queued meanwhile were meant for a menu that could not act: carried out now, a click on
+       Install and an Enter behind it would accept a licence that nobody read. On the frame and caption too,
+       where a late click would start a move. */
+    static const UINT input[] = { WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, WM_KEYFIRST, WM_KEYLAST, WM_MOUSEFIRST,
+                                  WM_MOUSELAST };
+    MSG message;
+    for (int i = 0; i < 6; i += 2)
+        while (PeekMessageA(&message, NULL, input[i], input[i + 1], PM_REMOVE)) {
+        }
+    /* Disabling the focus took it away. */
+    SetFocus(GetDlgItem(mainMenu, IDC_INSTALL));
+}
+
 void OnInstall(HWND mainMenu)
 {
     if (DialogBoxParamA(g_hInstance, MAKEINTRESOURCEA(IDD_LICENSE), mainMenu, LicenseDlgProc, 0) != 1)
         return;
+    ShowMenuBusy(mainMenu, TRUE);
     InstallPackage(mainMenu);
+    ShowMenuBusy(mainMenu, FALSE);
     WriteInstallRecord();
     WriteUserName("");
 }

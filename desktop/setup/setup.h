@@ -38,6 +38,9 @@ extern HINSTANCE g_hInstance;
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 INT_PTR CALLBACK MainDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void OnInstall(HWND mainMenu);
+/* TRUE: the menu's buttons disabled and drawn greyed while the hand-off runs. FALSE: enabled again, the
+   clicks and keys given meanwhile dropped unanswered, the keyboard focus on Install. */
+void ShowMenuBusy(HWND mainMenu, BOOL busy);
 
 /* The licence box shows at most this many bytes; configure refuses a longer licence. */
 #define LICENSE_MAX_BYTES 10000

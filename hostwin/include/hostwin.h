@@ -128,6 +128,16 @@ INT_PTR SendCommand(HWND dialog, int id, WORD notification = 0);
 std::string WindowText(HWND window);
 int FocusId(HWND dialog);
 bool IsEnabled(HWND window);
+/* Whether EndDialog was called for the dialog. */
+bool Ended(HWND dialog);
+/* Every EnableWindow since Reset, with the time on the virtual clock (the owner that DialogBoxParamA
+   disables is not among them). */
+struct EnableCall {
+    HWND window;
+    bool enable;
+    uint64_t at;
+};
+const std::vector<EnableCall> &EnableCalls();
 HWND Owner(HWND dialog);
 int DialogCount(int templateId);
 
@@ -162,7 +172,11 @@ const std::vector<MessageWait> &MessageWaits();
    MsgWaitForMultipleObjects that asks for QS_SENDMESSAGE and is delivered to its window's procedure from
    inside PeekMessageA, as Windows delivers sent messages. A posted one (input, commands) wakes only a wait
    that asks for more than sent messages and paint, and is dispatched by PumpMessages, the modal loop's turn
-   (PeekMessageA gives it too, when its filter lets it through). */
+   (PeekMessageA gives it too, when its filter lets it through; PostMessageA posts one now). The loop's turn
+   takes a posted message through IsDialogMessageA: Enter (WM_KEYDOWN VK_RETURN, to the dialog or one of its
+   controls) presses the push button with the focus, else the default one (DM_GETDEFID), else IDOK; anything
+   else goes to the window. A push button clicks, WM_COMMAND BN_CLICKED to its dialog, on WM_LBUTTONDOWN then
+   WM_LBUTTONUP and on BM_CLICK, unless it is disabled; a disabled window loses the focus. */
 enum class MessageState { Pending, Delivered, Removed /* taken by PeekMessageA with PM_REMOVE */ };
 struct QueuedMessage {
     HWND window;

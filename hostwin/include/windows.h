@@ -51,6 +51,8 @@ typedef HKEY *PHKEY;
 #define FALSE 0
 #define MAX_PATH 260
 
+#define MAKELONG(low, high) ((LONG)(((DWORD)(WORD)(low)) | (((DWORD)(WORD)(high)) << 16)))
+#define MAKELPARAM(low, high) ((LPARAM)(DWORD)MAKELONG(low, high))
 #define LOWORD(value) ((WORD)((ULONG_PTR)(value) & 0xffff))
 #define HIWORD(value) ((WORD)(((ULONG_PTR)(value) >> 16) & 0xffff))
 #define MAKEWPARAM(low, high) ((WPARAM)(((DWORD)(WORD)(low)) | (((DWORD)(WORD)(high)) << 16)))
@@ -157,6 +159,31 @@ typedef struct _PROCESS_INFORMATION {
 #define SW_SHOWDEFAULT 10
 
 typedef INT_PTR (CALLBACK *DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+
+/* Input, and what a dialog and its buttons make of it */
+#define WM_NCMOUSEMOVE 0x00A0u
+#define WM_NCLBUTTONDOWN 0x00A1u
+#define WM_NCXBUTTONDBLCLK 0x00ADu
+#define WM_KEYFIRST 0x0100u
+#define WM_KEYDOWN 0x0100u
+#define WM_KEYUP 0x0101u
+#define WM_CHAR 0x0102u
+#define WM_KEYLAST 0x0109u
+#define WM_MOUSEFIRST 0x0200u
+#define WM_MOUSEMOVE 0x0200u
+#define WM_LBUTTONDOWN 0x0201u
+#define WM_LBUTTONUP 0x0202u
+#define WM_MOUSELAST 0x020Eu
+#define MK_LBUTTON 0x0001u
+#define VK_RETURN 0x0D
+#define BM_CLICK 0x00F5u
+#define BN_CLICKED 0
+#define BS_TYPEMASK 0x0000000Fu
+#define BS_PUSHBUTTON 0x00000000u
+#define BS_DEFPUSHBUTTON 0x00000001u
+#define WM_USER 0x0400u
+#define DM_GETDEFID (WM_USER + 0)
+#define DC_HASDEFID 0x534B
 
 /* Message queue */
 #define QS_PAINT 0x0020u
@@ -288,6 +315,13 @@ DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE *handles, BOOL 
                                        DWORD wakeMask);
 BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT first, UINT last, UINT flags);
 LRESULT WINAPI DispatchMessageA(const MSG *message);
+BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG message);
+BOOL WINAPI EnableWindow(HWND window, BOOL enable);
+BOOL WINAPI IsWindowEnabled(HWND window);
+HWND WINAPI SetFocus(HWND window);
+HWND WINAPI GetFocus(void);
 
 /* ADVAPI */
 LSTATUS WINAPI RegOpenKeyExA(HKEY root, LPCSTR subkey, DWORD options, REGSAM access, PHKEY result);

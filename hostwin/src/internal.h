@@ -97,6 +97,9 @@ bool IsShellLoaded();
 
 /* The window's procedure with the message (0 for a window that has none), as DispatchMessage would call it. */
 INT_PTR CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+/* What a dialog's modal loop does with a posted message: IsDialogMessageA for the dialog that the window
+   belongs to, else DispatchMessageA. */
+INT_PTR DispatchPosted(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void AdvanceClock(DWORD milliseconds);
 
 }

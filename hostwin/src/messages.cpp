@@ -82,7 +82,8 @@ void Deliver(size_t index)
     QueuedMessage m = g_messages[index];
     g_messages[index].state = MessageState::Delivered;
     g_messages[index].deliveredAt = g_now;
-    INT_PTR result = CallProcedure(m.window, m.message, m.wParam, m.lParam);
+    INT_PTR result = m.sent ? CallProcedure(m.window, m.message, m.wParam, m.lParam)
+                            : DispatchPosted(m.window, m.message, m.wParam, m.lParam);
     g_messages[index].result = result;
 }
 
@@ -281,6 +282,14 @@ BOOL WINAPI PeekMessageA(LPMSG out, HWND window, UINT first, UINT last, UINT fla
     if (got)
         g_peeks.back().message = out->message;
     return got;
+}
+
+BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (window != nullptr && Use("PostMessageA", window, Kind::Window) == nullptr)
+        return FALSE;
+    Schedule(g_now, window, message, wParam, lParam, false);
+    return TRUE;
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG *message)

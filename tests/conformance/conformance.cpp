@@ -1,7 +1,8 @@
 /* Conformance tables: the rules of each Windows call that hostwin provides and the launcher uses, as
    Windows documents them, with their edges: buffers of exactly the size, one short and none; the NUL in
    every count; last-error values; code pages 1252, 932 and 65001; sharing and attributes of files; value
-   types and sizes in the registry; the message queue's filters and wakes; processes and exit codes.
+   types and sizes in the registry; the message queue's filters and wakes; disabled buttons and what they do
+   with a click and an Enter; processes and exit codes.
 
    The same source runs against hostwin (the host preset's ctest) and, built with MinGW, under Wine in
    both prefix kinds (the windows preset's). Rows that start real programs run on Windows only; rows that
@@ -30,6 +31,8 @@ Harness g_harness;
     "WideCharToMultiByte(CP_UTF8) takes lpUsedDefaultChar, which Windows refuses with ERROR_INVALID_PARAMETER"
 #define WINE_ROOT_WRITES_READ_ONLY \
     "run as root, Wine opens a read-only file for writing (Windows: ERROR_ACCESS_DENIED)"
+#define WINE_DISABLED_BUTTON_CLICKS \
+    "a disabled button sends BN_CLICKED for BM_CLICK and for a click posted to it (Windows: none)"
 #define WINE_NO_CONTROL_ERROR \
     "GetDlgItem of a missing control leaves the last error alone (Windows: ERROR_CONTROL_ID_NOT_FOUND)"
 
@@ -1286,6 +1289,171 @@ void TestDialogs()
     ok(result == -1, "got %ld, expected -1", (long)result);
 }
 
+/* ---- A dialog whose buttons are disabled while it is busy, and the input given meanwhile ---- */
+
+struct CommandLog {
+    int count;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+CommandLog g_commands;
+
+/* A turn of the modal loop: what has arrived, through the dialog keyboard interface. */
+void PumpDialog(HWND dialog)
+{
+    MSG message;
+    for (int i = 0; i < 50 && PeekMessageA(&message, NULL, 0, 0, PM_REMOVE); i++)
+        if (!IsDialogMessageA(dialog, &message))
+            DispatchMessageA(&message);
+}
+
+/* The messages that a peek of that range with PM_REMOVE takes, in order, up to `capacity`. */
+int TakeRange(UINT first, UINT last, UINT *taken, int capacity)
+{
+    MSG message;
+    int count = 0;
+    while (count < capacity && PeekMessageA(&message, NULL, first, last, PM_REMOVE))
+        taken[count++] = message.message;
+    return count;
+}
+
+void TestBusyDialog(HWND dialog)
+{
+    BeginTable("EnableWindow, IsWindowEnabled, SetFocus, IsDialogMessageA, PeekMessageA by range");
+    platform::ShowNow(dialog);
+    platform::DrainQueue();
+    HWND install = GetDlgItem(dialog, IDC_INSTALL);
+
+    BeginRow("EnableWindow gives whether the window was disabled");
+    struct {
+        BOOL enable, wasDisabled, enabled;
+    } steps[] = {{FALSE, FALSE, FALSE}, {FALSE, TRUE, FALSE}, {TRUE, TRUE, TRUE}, {TRUE, FALSE, TRUE}};
+    for (auto &step : steps) {
+        BOOL got = EnableWindow(install, step.enable);
+        BOOL enabled = IsWindowEnabled(install);
+        ok((got != 0) == (step.wasDisabled != 0) && (enabled != 0) == (step.enabled != 0),
+           "EnableWindow(%d): got %d, then enabled %d; expected %d, %d", step.enable, got, enabled,
+           step.wasDisabled, step.enabled);
+    }
+    EnableWindow(install, FALSE);
+    ok(IsWindowEnabled(dialog) != 0, "the dialog stays enabled while a control of it is disabled");
+    EnableWindow(install, TRUE);
+
+    BeginRow("a disabled control loses the keyboard focus, and SetFocus gives it back");
+    SetFocus(install);
+    ok(GetFocus() == install, "set-up: the focus is on Install");
+    EnableWindow(install, FALSE);
+    ok(GetFocus() == NULL, "disabled: the focus is on %p, expected none", (void *)GetFocus());
+    EnableWindow(install, TRUE);
+    ok(GetFocus() == NULL, "enabled again: the focus is on %p, expected none", (void *)GetFocus());
+    HWND previous = SetFocus(install);
+    ok(previous == NULL && GetFocus() == install, "SetFocus: previous %p, then %p", (void *)previous,
+       (void *)GetFocus());
+
+    struct {
+        const char *name;
+        BOOL enabled;
+        bool posted; /* else BM_CLICK */
+        int commands;
+    } clicks[] = {
+        {"a click, posted", TRUE, true, 1},
+        {"a click posted to a disabled button: no BN_CLICKED", FALSE, true, 0},
+        {"BM_CLICK", TRUE, false, 1},
+        {"BM_CLICK to a disabled button: no BN_CLICKED", FALSE, false, 0},
+    };
+    for (auto &row : clicks) {
+        BeginRow(row.name);
+        EnableWindow(install, row.enabled);
+        g_commands = {};
+        if (row.posted) {
+            PostMessageA(install, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+            PostMessageA(install, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        } else {
+            SendMessageA(install, BM_CLICK, 0, 0);
+        }
+        PumpDialog(dialog);
+        ok(g_commands.count == row.commands ||
+               wine_differs(WINE_DISABLED_BUTTON_CLICKS, !row.enabled && g_commands.count == 1),
+           "%d commands, expected %d", g_commands.count, row.commands);
+        if (row.commands != 0)
+            ok(g_commands.wParam == MAKEWPARAM(IDC_INSTALL, BN_CLICKED) && g_commands.lParam == (LPARAM)install,
+               "WM_COMMAND %#lx from %p", (unsigned long)g_commands.wParam, (void *)g_commands.lParam);
+    }
+    EnableWindow(install, TRUE);
+
+    BeginRow("DM_GETDEFID names the default push button");
+    LRESULT defaultId = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+    ok(defaultId == MAKELONG(IDC_INSTALL, DC_HASDEFID), "got %#lx", (unsigned long)defaultId);
+    struct {
+        const char *name;
+        BOOL enabled;
+        int commands;
+    } enters[] = {
+        {"Enter presses the default push button", TRUE, 1},
+        {"Enter with the default push button disabled: nothing, not even IDOK", FALSE, 0},
+    };
+    for (auto &row : enters) {
+        BeginRow(row.name);
+        EnableWindow(install, row.enabled);
+        SetFocus(row.enabled ? install : NULL);
+        g_commands = {};
+        PostMessageA(dialog, WM_KEYDOWN, VK_RETURN, 1);
+        PumpDialog(dialog);
+        ok(g_commands.count == row.commands, "%d commands (the last %#lx), expected %d", g_commands.count,
+           (unsigned long)g_commands.wParam, row.commands);
+        if (row.commands != 0)
+            ok(g_commands.wParam == MAKEWPARAM(IDC_INSTALL, BN_CLICKED), "WM_COMMAND %#lx",
+               (unsigned long)g_commands.wParam);
+    }
+    EnableWindow(install, TRUE);
+
+    BeginRow("PeekMessageA by range with PM_REMOVE takes the input, in order, and leaves the rest");
+    const UINT kPosted = WM_APP + 3;
+    PostMessageA(dialog, kPosted, 0, 0);
+    PostMessageA(dialog, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageA(install, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageA(dialog, WM_NCMOUSEMOVE, 2 /* HTCAPTION */, 0);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_EXIT, BN_CLICKED), 0);
+    PostMessageA(dialog, WM_KEYUP, VK_RETURN, 1);
+    PostMessageA(install, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    struct {
+        const char *name;
+        UINT first, last;
+        int count;
+        UINT expected[2];
+    } ranges[] = {
+        {"keys", WM_KEYFIRST, WM_KEYLAST, 2, {WM_KEYDOWN, WM_KEYUP}},
+        {"mouse", WM_MOUSEFIRST, WM_MOUSELAST, 2, {WM_LBUTTONDOWN, WM_LBUTTONUP}},
+        {"non-client mouse", WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, 1, {WM_NCMOUSEMOVE}},
+        {"what is left", 0, 0, 2, {kPosted, WM_COMMAND}},
+    };
+    for (auto &range : ranges) {
+        UINT taken[8] = {};
+        int count = TakeRange(range.first, range.last, taken, 8);
+        ok(count == range.count && taken[0] == range.expected[0] && taken[1] == range.expected[1],
+           "%s: %d taken (%#x, %#x), expected %d (%#x, %#x)", range.name, count, taken[0], taken[1], range.count,
+           range.expected[0], range.expected[1]);
+    }
+}
+
+INT_PTR CALLBACK BusyDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        TestBusyDialog(dialog);
+        EndDialog(dialog, 0);
+        return TRUE;
+    case WM_COMMAND:
+        g_commands.count++;
+        g_commands.wParam = wParam;
+        g_commands.lParam = lParam;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void TestBusyButtons() { DialogBoxParamA(platform::Instance(), MAKEINTRESOURCEA(IDD_MAIN), NULL, BusyDialog, 0); }
+
 /* ---- Time ---- */
 
 void TestClock()
@@ -1528,6 +1696,7 @@ int main(int argc, char **argv)
         TestRegistry();
         TestModules();
         TestDialogs();
+        TestBusyButtons();
         TestClock();
 #ifdef CONFORMANCE_WINDOWS
         TestProcesses();

@@ -1,11 +1,12 @@
 """The wait for the phone installer under Wine: what other programs send is answered, the main menu stays
-drawn, input waits."""
+drawn, its buttons greyed, and the clicks and keys given meanwhile are dropped."""
 import math
 import subprocess
 import time
 import unittest
 
-from harness import LICENCE_TITLE, MAIN_TITLE, POLL_DEBUG_LINE, RECORD, TOOLS_WIN, InstallCase, wait_until
+from harness import (IDC_DOCUMENTATION, IDC_EXIT, IDC_INSTALL, IDC_SUPPORT, LICENCE_TITLE, MAIN_TITLE, POLL_DEBUG_LINE,
+                     RECORD, TOOLS_WIN, InstallCase, wait_until)
 
 # The share of the menu's pixels that may differ from the menu as first drawn (a focus cue at most), and
 # by how much a channel may differ. The remains of the licence dialog took over a tenth of the menu.
@@ -84,21 +85,74 @@ class WaitTest(InstallCase):
         self.assertEqual(RECORD, self.road_ends())
         self.assert_drawn_as(before, rect, "after the wait")
 
-    def test_a_key_pressed_during_the_wait_is_taken_after_it(self):
+
+class BusyMenuTest(InstallCase):
+    """From the Yes to the end of the wait the menu's buttons are disabled, and the clicks and keys given
+    meanwhile are dropped when it ends: none of them brings the licence back, starts the installer again or
+    ends the menu."""
+    INSTALLER_MS = 6000
+
+    def buttons(self):
+        menu = self.window(MAIN_TITLE)
+        return menu, {i: self.control(menu, i) for i in (IDC_INSTALL, IDC_DOCUMENTATION, IDC_SUPPORT, IDC_EXIT)}
+
+    def click(self, control):
+        """A click of the left mouse button in the middle of a control, as the user gives it."""
+        left, top, right, bottom = control["rect"]
+        subprocess.run(["xdotool", "mousemove", "--sync", str((left + right) // 2), str((top + bottom) // 2),
+                        "click", "1"], env=self.env(), check=True, timeout=20)
+        time.sleep(0.3)
+
+    def start_busy(self):
+        """Install, Yes, and the installer running: gives the launcher."""
         self.register_installer()
-        self.launch(env=self.installer_env(ms=3000))
+        launcher = self.launch(env=self.installer_env(ms=self.INSTALLER_MS))
         self.install()
         wait_until("the stand-in installer to start", lambda: self.field("started"), 30)
-        self.keys(MAIN_TITLE, "Return")  # Install has the focus again
-        time.sleep(1)
-        self.assertIsNone(self.field("done"), "the installer still runs")
+        return launcher
+
+    def assert_still_waiting(self, what):
+        self.assertIsNone(self.field("done"), "the installer still runs after %s" % what)
+
+    def test_clicks_on_install_and_exit_and_an_enter_during_the_wait_are_dropped(self):
+        launcher = self.start_busy()
+        _, buttons = self.buttons()
+        self.assertEqual({i: 0 for i in buttons}, {i: c["enabled"] for i, c in buttons.items()},
+                         "the four buttons read as disabled during the wait")
+        self.click(buttons[IDC_INSTALL])
+        self.click(buttons[IDC_EXIT])
+        self.keys(MAIN_TITLE, "Return")
+        self.assert_still_waiting("the clicks and the key")
         self.assertNotIn(LICENCE_TITLE, [w["text"] for w in self.windows()], "no Install runs inside the wait")
-        wait_until("the installer to end", lambda: self.field("done"), 15)
-        self.window(LICENCE_TITLE)  # then the menu takes the key: the licence once more
+
+        self.assertEqual(RECORD, self.road_ends(timeout=30))
+        menu, buttons = self.buttons()
+        self.assertEqual({i: 1 for i in buttons}, {i: c["enabled"] for i, c in buttons.items()},
+                         "enabled again once the wait has ended")
+        self.assertEqual(IDC_INSTALL, self.focused_id(menu), "the focus on Install, as after any Install")
+        time.sleep(2)  # what a carried-out click or key would have shown by now
+        self.assertNotIn(LICENCE_TITLE, [w["text"] for w in self.windows()], "no licence after the wait")
+        self.assertTrue(launcher.running(), "the click on Exit did not end the menu")
+        self.assertEqual(1, len(self.installer.values("started")), "the installer ran once")
+
+        self.click(self.buttons()[1][IDC_EXIT])
+        self.assertEqual(0, launcher.wait_exit(20), "the menu answers Exit after the wait")
+
+    def test_an_enter_during_the_wait_is_dropped_and_the_next_one_is_taken(self):
+        launcher = self.start_busy()
+        self.keys(MAIN_TITLE, "Return")
+        time.sleep(1)
+        self.assert_still_waiting("the key")
+        self.road_ends(timeout=30)
+        time.sleep(2)
+        self.assertNotIn(LICENCE_TITLE, [w["text"] for w in self.windows()], "the Enter given meanwhile is gone")
+        self.window(MAIN_TITLE)
+        self.keys(MAIN_TITLE, "Return")  # Install has the focus again
+        self.window(LICENCE_TITLE)
         self.keys(LICENCE_TITLE, "Tab", "Return")
         self.no_window(LICENCE_TITLE)
-        self.assertEqual(1, len([k for k, _ in self.entries() if k == "started"]))
-
+        self.assertEqual(1, len(self.installer.values("started")))
+        self.assertTrue(launcher.running())
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,7 +1,7 @@
 /* The wait for the phone installer, run from the main menu as a user runs it: what other programs send
    to the menu meanwhile is answered within the pause, the menu is painted when it needs it, the queue is
-   looked at in every pause (a thread that has not for 5 s is judged hung), and what is posted waits for
-   the menu's loop. */
+   looked at in every pause (a thread that has not for 5 s is judged hung), and what is posted waits: for
+   the menu's loop, but for clicks and keys, which go when the wait ends (install_busy_test.cpp). */
 #include "fixture.h"
 
 #include "common/lcreg/lcreg.h"
@@ -222,7 +222,8 @@ TEST_F(InstallWaitTest, WhatNeedsPaintingDuringAPauseIsPaintedWithinIt)
 }
 
 /* Windows judges a window hung when its thread has not looked at its queue for 5 s: a pause in which
-   nothing arrives still peeks, and every peek of the wait lets through nothing but WM_PAINT. */
+   nothing arrives still peeks, and every peek of the wait lets through nothing but WM_PAINT. The peeks
+   once it has ended take input off the queue. */
 TEST_F(InstallWaitTest, EveryPauseLooksAtTheQueue)
 {
     struct {
@@ -234,7 +235,7 @@ TEST_F(InstallWaitTest, EveryPauseLooksAtTheQueue)
         {"nothing arrives", 3, {}, false},
         {"an installer that runs for seven seconds", 7, {}, false},
         {"every wait fails", 3, {1, 2, 3}, false},
-        {"only input arrives", 3, {}, true},
+        {"only commands are posted", 3, {}, true},
     };
     for (auto &c : cases) {
         SetUp();
@@ -249,7 +250,11 @@ TEST_F(InstallWaitTest, EveryPauseLooksAtTheQueue)
             [&](HWND) {
                 std::vector<size_t> peeksInPause((size_t)c.running, 0);
                 for (const hostwin::MessagePeek &peek : hostwin::MessagePeeks()) {
-                    ASSERT_LT(PauseOf(peek.at), peeksInPause.size()) << c.name << ": a peek at " << peek.at;
+                    ASSERT_LE(PauseOf(peek.at), peeksInPause.size()) << c.name << ": a peek at " << peek.at;
+                    if (PauseOf(peek.at) == peeksInPause.size()) {
+                        EXPECT_NE(WM_PAINT, peek.first) << c.name << ": after the wait, only input is looked for";
+                        continue;
+                    }
                     peeksInPause[PauseOf(peek.at)]++;
                     EXPECT_EQ(nullptr, peek.window) << c.name;
                     EXPECT_EQ(WM_PAINT, peek.first) << c.name;
@@ -259,7 +264,7 @@ TEST_F(InstallWaitTest, EveryPauseLooksAtTheQueue)
                 for (size_t pause = 0; pause < peeksInPause.size(); pause++)
                     EXPECT_LE(1u, peeksInPause[pause]) << c.name << ": peeks in pause " << pause;
                 EXPECT_EQ((uint64_t)c.running * 1000, installedAt) << c.name;
-                EXPECT_EQ(c.input ? 4 : 0, hostwin::PumpMessages()) << c.name << ": the input is taken after";
+                EXPECT_EQ(c.input ? 4 : 0, hostwin::PumpMessages()) << c.name << ": the commands are taken after";
             },
             c.running);
         EXPECT_EQ(std::vector<std::string>((size_t)c.running, POLL_DEBUG_LINE), hostwin::DebugOutput())
@@ -301,7 +306,8 @@ TEST_F(InstallWaitTest, AWindowThatStaysInvalidDoesNotSpinThePause)
         for (uint64_t at : paint.dispatchedAt)
             dispatches[PauseOf(at)]++;
         for (const hostwin::MessagePeek &peek : hostwin::MessagePeeks())
-            peeks[PauseOf(peek.at)]++;
+            if (PauseOf(peek.at) < 3) /* not those that drop input once the wait has ended */
+                peeks[PauseOf(peek.at)]++;
         for (const hostwin::MessageWait &wait : hostwin::MessageWaits())
             waits[PauseOf(wait.start)]++;
         for (uint64_t at : c.sentAt)
@@ -317,23 +323,28 @@ TEST_F(InstallWaitTest, AWindowThatStaysInvalidDoesNotSpinThePause)
 
 TEST_F(InstallWaitTest, InputPostedWhileTheMenuIsPaintedWaitsUntilInstallHasReturned)
 {
-    const UINT kKeyDown = 0x0100, kKeyUp = 0x0101, kReturn = 0x0D;
     int licencesDuringInstall = -1;
     RunInstall(
         [](HWND mainMenu) {
-            hostwin::PostAt(250, mainMenu, kKeyDown, kReturn);
-            hostwin::PostAt(260, mainMenu, kKeyUp, kReturn);
+            hostwin::PostAt(250, mainMenu, WM_KEYDOWN, VK_RETURN);
+            hostwin::PostAt(260, mainMenu, WM_KEYUP, VK_RETURN);
             hostwin::PostAt(500, mainMenu, WM_COMMAND, MAKEWPARAM(IDC_INSTALL, 0), (LPARAM)GetDlgItem(mainMenu, IDC_INSTALL));
             hostwin::InvalidateAt(250, mainMenu);
             hostwin::InvalidateAt(1500, GetDlgItem(mainMenu, IDC_INSTALL));
         },
         [&](HWND) {
             licencesDuringInstall = hostwin::DialogCount(IDD_LICENSE);
-            for (const QueuedMessage &posted : hostwin::Messages())
-                EXPECT_EQ(MessageState::Pending, posted.state) << "posted at " << posted.at << " still queued";
-            for (const hostwin::MessagePeek &peek : hostwin::MessagePeeks())
-                EXPECT_TRUE(peek.message == 0 || peek.message == WM_PAINT) << "a peek at " << peek.at << " took " << peek.message;
-            EXPECT_EQ(3, hostwin::PumpMessages()) << "the menu's loop takes all three in turn";
+            const std::vector<QueuedMessage> &posted = hostwin::Messages();
+            ASSERT_EQ(3u, posted.size());
+            EXPECT_EQ(MessageState::Removed, posted[0].state) << "the key, dropped as the wait ended";
+            EXPECT_EQ(MessageState::Removed, posted[1].state);
+            EXPECT_EQ(MessageState::Pending, posted[2].state) << "a command posted by another program waits";
+            for (const hostwin::MessagePeek &peek : hostwin::MessagePeeks()) {
+                if (peek.at < 3000) {
+                    EXPECT_TRUE(peek.message == 0 || peek.message == WM_PAINT) << "a peek at " << peek.at << " took " << peek.message;
+                }
+            }
+            EXPECT_EQ(1, hostwin::PumpMessages()) << "the menu's loop takes the command";
         });
     EXPECT_EQ(1, licencesDuringInstall) << "no Install ran nested in the wait";
     ExpectThreeSecondPoll("input and painting");
@@ -408,12 +419,14 @@ TEST_F(InstallWaitTest, DuringALongWriteTheMenuIsPaintedAndAnswered)
                 for (uint64_t at : c.sentAt)
                     hostwin::SendAt(at, mainMenu, kSettingChange, 0, (LPARAM)kEnvironment);
                 hostwin::PostAt(15, mainMenu, WM_COMMAND, MAKEWPARAM(IDC_SUPPORT, 0), 0);
-                hostwin::PostAt(150, mainMenu, 0x0100 /* WM_KEYDOWN */, 0x0D);
+                hostwin::PostAt(150, mainMenu, WM_KEYDOWN, VK_RETURN);
             },
             [&](HWND) {
+                /* The key went when the hand-off ended; the command waits for the menu's loop. */
                 for (const QueuedMessage &m : hostwin::Messages()) {
                     if (!m.sent) {
-                        EXPECT_EQ(MessageState::Pending, m.state) << c.name << ": input posted at " << m.at << " waits";
+                        EXPECT_EQ(m.message == WM_KEYDOWN ? MessageState::Removed : MessageState::Pending, m.state)
+                            << c.name << ": posted at " << m.at;
                     }
                 }
             },
