@@ -23,6 +23,7 @@ enum class Call {
     LoadLibrary, GetProcAddress,
     /* A failed GetWindowText leaves the buffer undefined: hostwin fills it, with no NUL. */
     GetWindowText,
+    SearchPath,
     Count
 };
 
@@ -41,7 +42,13 @@ void FailCall(Call call, int nth, DWORD error, DWORD result = 0);
    A path is ANSI in the code page (SetAnsiCodePage), or UTF-16 (u"C:\\Загрузки") for names that the code
    page cannot hold. Each name of a path also answers to its 8.3 name, unless short names are off. */
 std::string HostPath(const std::string &windowsPath);
+/* The Windows folder and the system folder, there from the start; the environment's SystemRoot and
+   PATH name them. */
+const char *const kWindowsFolder = "C:\\Windows";
+const char *const kSystemFolder = "C:\\Windows\\System32";
 void SetCurrentDirectory(const std::string &windowsPath, bool create = true);
+/* The folder and those above it. */
+void MakeFolder(const std::string &windowsPath);
 void SetCurrentDirectory(const std::u16string &windowsPath, bool create = true);
 void PutFile(const std::string &windowsPath, const std::string &bytes);
 void PutFile(const std::u16string &windowsPath, const std::string &bytes);
@@ -128,7 +135,8 @@ struct MessageBoxCall {
 const std::vector<MessageBoxCall> &MessageBoxes();
 void SetMessageBoxHook(std::function<void()> hook);
 
-/* Debug output, the Sleep calls (each moves the virtual clock below on) and the environment. */
+/* Debug output, the Sleep calls (each moves the virtual clock below on) and the environment (at first
+   SystemRoot and PATH, as on Windows). */
 const std::vector<std::string> &DebugOutput();
 const std::vector<DWORD> &Sleeps();
 void SetEnvironment(const std::string &name, const std::string &value);
@@ -223,6 +231,7 @@ struct ChildScript {
 void ScriptChild(const ChildScript &script);
 struct StartRecord {
     bool hasApplication;
+    std::string application;
     std::string commandLine;
     bool processAttributes, threadAttributes;
     BOOL inheritHandles;

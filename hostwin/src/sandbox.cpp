@@ -55,6 +55,7 @@ std::string Absolute(const std::string &path)
 std::string Named(const std::string &ansiPath) { return Utf8(Wide(ansiPath)); }
 
 std::string PathKey(const std::string &path) { return Lower(Absolute(path)); }
+std::string FullPath(const std::string &path) { return Absolute(path); }
 
 std::string Folder(const std::string &path)
 {
@@ -113,20 +114,27 @@ void ResetSandbox()
     if (made == nullptr)
         hostwin::Fail("cannot make a sandbox folder in " + TemporaryFolder());
     g_root = made ? made : "";
+    /* Every Windows has these; the environment names them (environment.cpp). */
+    MakeFolder(kSystemFolder);
     SetCurrentDirectory("C:\\Setup");
 }
 
 std::string HostPath(const std::string &windowsPath) { return HostOf(Named(windowsPath)); }
 
-static void SetCurrentName(const std::string &path, bool create)
+static void MakeHostFolder(const std::string &host)
 {
-    g_currentDirectory = path;
-    if (!create)
-        return;
-    std::string host = HostOf(path);
     for (size_t slash = g_root.size() + 1; slash != std::string::npos; slash = host.find('/', slash + 1))
         ::mkdir(host.substr(0, slash).c_str(), 0755);
     ::mkdir(host.c_str(), 0755);
+}
+
+void MakeFolder(const std::string &windowsPath) { MakeHostFolder(HostPath(windowsPath)); }
+
+static void SetCurrentName(const std::string &path, bool create)
+{
+    g_currentDirectory = path;
+    if (create)
+        MakeHostFolder(HostOf(path));
 }
 
 static void PutHostFile(const std::string &host, const std::string &bytes, const std::string &shown)
