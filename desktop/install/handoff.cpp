@@ -49,13 +49,13 @@ static int WaitForInstaller(HANDLE process)
 
 /* A program whose manifest wants an administrator goes to the shell, in the folder that the archive's path
    names. folder: MAX_PATH bytes, free for it now that the short path is on the command line. */
-static DWORD StartElevated(LPSTR commandLine, LPSTR folder, PROCESS_INFORMATION *child)
+static DWORD StartElevated(LPCSTR program, LPCSTR parameters, LPSTR folder, HWND owner, PROCESS_INFORMATION *child)
 {
     MakeWorkingFolderPath("", folder);
-    return StartThroughShell(commandLine, folder, child);
+    return StartThroughShell(program, parameters, folder, owner, child);
 }
 
-void InstallPackage(HWND)
+void InstallPackage(HWND mainMenu)
 {
     char archivePath[MAX_PATH];
     char shortPath[MAX_PATH];
@@ -76,9 +76,13 @@ void InstallPackage(HWND)
         return;
 
     PROCESS_INFORMATION child;
-    if (!StartProcess(commandLine, &child)) {
-        DWORD error = GetLastError();
-        if (error != ERROR_ELEVATION_REQUIRED || (error = StartElevated(commandLine, shortPath, &child)) != 0) {
+    char program[MAX_PATH];
+    /* Named to CreateProcessA, which would otherwise look beside the launcher and in the working folder. */
+    LPSTR parameters = FindProgram(commandLine, program);
+    if (parameters == NULL || !StartProcess(commandLine, &child, program)) {
+        DWORD error = parameters == NULL ? 0 : GetLastError();
+        if (error != ERROR_ELEVATION_REQUIRED ||
+            (error = StartElevated(program, parameters, shortPath, mainMenu, &child)) != 0) {
             if (error != ERROR_CANCELLED) /* a declined elevation prompt needs no second word */
                 ShowFailure(FAILURE_START, commandLine);
             return;

@@ -8,7 +8,9 @@
    failure, exit-code count and codes, running queries, failing query), then the open command (to a NUL),
    then the elevation (1): 0 none; else CreateProcessA answers ERROR_ELEVATION_REQUIRED and the shell's
    start takes the child (1), is declined (2) or starts with no process handle (3). An archive that cannot
-   be written whole must be said so in one message, and nothing started. */
+   be written whole must be said so in one message, and nothing started. The program that the command
+   names is put where the command says (a name without a folder in the system folder) when its name is a
+   plain one and no placeholder makes it; it alone may start, and the shell gets it as the file. */
 #include "fuzz.h"
 
 #include "../unit/associations.h"
@@ -17,6 +19,7 @@
 #include "setup/setup.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 
@@ -59,7 +62,8 @@ std::string Folder(size_t length, size_t nameLength, bool blanks, bool doubleByt
     return folder;
 }
 
-/* CreateProcessA's rule for the program: in quotes, or up to the first blank; the rest after the blanks. */
+/* The program's name, when it is there: in quotes, or up to the first blank, where the trial of an unquoted
+   name finds it first; the rest after the blanks. */
 void SplitProgram(const std::string &line, std::string *program, std::string *rest)
 {
     size_t end = line[0] == '"' ? line.find('"', 1) : line.find_first_of(" \t");
@@ -69,6 +73,34 @@ void SplitProgram(const std::string &line, std::string *program, std::string *re
     size_t next = end + (line[0] == '"' && end < line.size());
     next = line.find_first_not_of(" \t", next);
     *rest = next == std::string::npos ? "" : line.substr(next);
+}
+
+std::string Lower(std::string text)
+{
+    for (char &c : text)
+        c = (char)std::tolower((unsigned char)c);
+    return text;
+}
+
+/* Whether a program file of that name can be put in the sandbox as Windows would keep it: plain names of
+   letters, digits, blanks, dots and dashes, no part ending in a blank or a dot, on drive C or in no folder. */
+bool Plantable(const std::string &name)
+{
+    std::string parts = name.rfind("C:\\", 0) == 0 ? name.substr(3) : name;
+    if (name.find('%') != std::string::npos || parts.empty() || parts.size() > 200)
+        return false;
+    size_t part = 0;
+    for (size_t i = 0; i <= parts.size(); i++) {
+        char c = i < parts.size() ? parts[i] : '\\';
+        if (c == '\\') {
+            if (i == part || i - part > 100 || parts[i - 1] == ' ' || parts[i - 1] == '.')
+                return false;
+            part = i + 1;
+        } else if (!std::isalnum((unsigned char)c) && c != ' ' && c != '.' && c != '-' && c != '_') {
+            return false;
+        }
+    }
+    return Lower(name).find("cardwi") == std::string::npos; /* never the archive */
 }
 
 /* The scripts for CreateProcessA and, for a program that needs elevation, the shell's start after it. */
@@ -170,9 +202,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     unsigned elevation = in.Byte() % 4;
     ScriptStarts(child, elevation);
     bool associated = !(flags & 16);
-    if (associated)
-        RegisterInstaller(command);
     std::string expected = fuzz::CommandLine(command, shortArchive);
+    std::string named, rest, planted; /* planted: the file put there, "" for none */
+    SplitProgram(expected, &named, &rest);
+    if (associated) {
+        Associate(".sis", "PhoneSuite.sis", command);
+        std::string registered, registeredRest;
+        SplitProgram(command, &registered, &registeredRest);
+        if (Plantable(named) && registered == named) { /* no placeholder makes the name */
+            planted = ProgramFileOf(expected);
+            PutProgram(planted);
+        }
+    }
     std::string context = " (folder of " + std::to_string(folder.size()) + " characters, flags " +
                           std::to_string(flags) + ", elevation " + std::to_string(elevation) + ", command " +
                           fuzz::Shown(command) + ")";
@@ -201,13 +242,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 expected.size() < INSTALLER_COMMAND_CAPACITY;
     const std::vector<hostwin::MessageBoxCall> &boxes = hostwin::MessageBoxes();
     if (starts.empty()) {
-        fuzz::Require(failureInjected || !associated || !fits, "nothing was started, expected " +
+        fuzz::Require(failureInjected || !associated || !fits || planted.empty(), "nothing was started, expected " +
                                                                   fuzz::Shown(expected) + context);
         fuzz::Require(boxes.size() <= 1, std::to_string(boxes.size()) + " messages" + context);
         std::string left = archiveFits && hostwin::FileExists(archive) ? hostwin::FileBytes(archive) : "none";
         if (boxes.empty()) {
             /* Written whole, then nothing to start it with. */
             fuzz::Require(left == Package(), "no message, and the archive left is not the SIS resource" + context);
+            return 0;
+        }
+        /* No program there to start: the box as for any start that fails. */
+        if (boxes[0].text == FAILURE_TEXT(FAILURE_START) + expected) {
+            fuzz::Require(planted.empty() || failureInjected, "the program put there was not started" + context);
             return 0;
         }
         /* Not written whole: said so, naming the archive's path, or its name when there is no path. */
@@ -224,14 +270,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::Require(associated && fits, "started " + fuzz::Shown(start.commandLine) + " with no command line that fits" + context);
     fuzz::Require(start.commandLine == expected,
                   "started " + fuzz::Shown(start.commandLine) + ", expected " + fuzz::Shown(expected) + context);
+    /* Only a file that is there, named to CreateProcessA: the one put there, when one was. */
+    fuzz::Require(start.hasApplication && hostwin::FileExists(start.application) &&
+                      (planted.empty() || Lower(start.application) == Lower(planted)),
+                  "CreateProcessA was named " + fuzz::Shown(start.application) + ", expected " +
+                      fuzz::Shown(planted) + context);
     HANDLE process = start.process;
     if (!shellStarts.empty()) {
         const hostwin::ShellStartRecord &shell = shellStarts[0];
-        std::string program, rest;
-        SplitProgram(expected, &program, &rest);
-        fuzz::Require(shell.file == program && shell.parameters == rest,
+        fuzz::Require(shell.file == start.application && (planted.empty() || shell.parameters == rest),
                       "the shell got " + fuzz::Shown(shell.file) + " and " + fuzz::Shown(shell.parameters) +
-                          ", expected " + fuzz::Shown(program) + " and " + fuzz::Shown(rest) + context);
+                          ", expected " + fuzz::Shown(start.application) + " and " + fuzz::Shown(rest) + context);
         /* The folder as the archive's path has it, with its backslash: "C:\Setup\", "C:\". */
         std::string directory = archive.substr(0, archive.size() - (sizeof PACKAGE_FILE_NAME - 1));
         fuzz::Require(shell.directory == directory || (failureInjected && shell.directory.empty()),
