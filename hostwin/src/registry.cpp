@@ -117,7 +117,7 @@ void ResetRegistry()
     g_handles.clear();
     g_keys["hkcr"];
     g_keys["hkcu"];
-    g_keys["hklm"];
+    Ensure("hklm\\software\\microsoft\\windows\\currentversion\\app paths"); /* on every Windows */
 }
 
 void RegPut(const std::string &keyPath, const char *valueName, DWORD type, const std::string &bytes)
