@@ -59,8 +59,8 @@ add_test(NAME sample_archive_reproducible COMMAND ${CMAKE_SOURCE_DIR}/scripts/ma
 # Windows. Then the modules run side by side, each in its own copy of its kind's prefix
 # (build/windows/e2e/<kind>/<module>) and on its own display. The modules that walk the menu, the licence,
 # the Install road, the planted DLLs and the web pages run in both kinds.
-set(CARDWICK_E2E_MODULES main_menu licence web install wait codepage trust release image folders large)
-set(CARDWICK_E2E_WIN64_MODULES main_menu licence web install wait image release)
+set(CARDWICK_E2E_MODULES main_menu licence web install wait codepage trust release image folders large program)
+set(CARDWICK_E2E_WIN64_MODULES main_menu licence web install wait image release program)
 foreach(arch win32 win64)
   if(arch STREQUAL win32)
     set(suffix "")
