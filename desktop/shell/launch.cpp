@@ -27,8 +27,6 @@ int StartProcess(LPSTR commandLine, PROCESS_INFORMATION *child, LPCSTR program)
     return CreateProcessA(program, commandLine, NULL, NULL, FALSE, 0, NULL, NULL, &startup, child);
 }
 
-#define APP_PATHS "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\"
-
 static int EndsName(char c, int quoted)
 {
     return c == '\0' || (quoted ? c == '"' : c == ' ' || c == '\t');
@@ -45,7 +43,8 @@ static LPSTR NameEnd(LPSTR name, int quoted)
    machine's, as HKEY_CLASSES_ROOT merges them), else name in the folders. 0 when there is none. */
 static DWORD SearchProgram(LPCSTR name, LPCSTR folders, LPSTR program)
 {
-    /* wsprintfA writes at most 1,024 bytes: a name cut there is no key name and opens nothing. */
+    /* wsprintfA writes at most 1,024 bytes: a name cut there is no key name and opens nothing. The format
+       is the user's choices' own, one text in the exe. */
     char key[1024];
     char registered[MAX_PATH];
     DWORD type;

@@ -270,9 +270,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::Require(associated && fits, "started " + fuzz::Shown(start.commandLine) + " with no command line that fits" + context);
     fuzz::Require(start.commandLine == expected,
                   "started " + fuzz::Shown(start.commandLine) + ", expected " + fuzz::Shown(expected) + context);
-    /* Only a file that is there, named to CreateProcessA: the one put there, when one was. */
-    fuzz::Require(start.hasApplication && hostwin::FileExists(start.application) &&
-                      (planted.empty() || Lower(start.application) == Lower(planted)),
+    /* A file named to CreateProcessA (hostwin's starts only one that is there): the one put there, when one
+       was. */
+    fuzz::Require(start.hasApplication && (planted.empty() || Lower(start.application) == Lower(planted)),
                   "CreateProcessA was named " + fuzz::Shown(start.application) + ", expected " +
                       fuzz::Shown(planted) + context);
     HANDLE process = start.process;
