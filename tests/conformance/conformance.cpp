@@ -1357,7 +1357,8 @@ bool SameIgnoringCase(const char *a, const char *b, int count)
 }
 
 /* A program searched for in the folders given: found in the first that holds it, never in the current
-   folder, a name with a folder taken as it is; ".exe" added to a name without an extension. */
+   folder; a full path taken as it is, one that begins with ".\" against the current folder, any other
+   name searched, folders and all; ".exe" added to a name without an extension. */
 void TestProgramSearch()
 {
     BeginTable("ExpandEnvironmentStringsA: the folders a program is looked for in");
@@ -1385,7 +1386,12 @@ void TestProgramSearch()
     Under(two, "search\\two");
     Under(here, "search");
     wsprintfA(list, "%s;%s", one, two);
-    const char *files[] = {"two\\x.exe", "one\\y.exe", "two\\y.exe", "one\\z.dat.exe", "one\\t.txt", "c.exe"};
+    UnderW(folderW, W("search\\two\\sub"));
+    platform::MakeFolder(folderW);
+    UnderW(folderW, W("search\\sub"));
+    platform::MakeFolder(folderW);
+    const char *files[] = {"two\\x.exe", "one\\y.exe", "two\\y.exe", "one\\z.dat.exe", "one\\t.txt", "c.exe",
+                           "two\\sub\\r.exe", "sub\\r.exe", "sub\\s.exe"};
     for (const char *file : files) {
         wsprintfA(path, "%s\\%s", here, file);
         platform::PutFile(path, "MZ");
@@ -1407,6 +1413,9 @@ void TestProgramSearch()
         {"an extension of its own: none added", "z.dat", ".exe", NULL, NULL},
         {"an extension of its own: found as it is", "t.txt", ".exe", one, "t.txt"},
         {"in the current folder only: not found", "c.exe", ".exe", NULL, NULL},
+        {"a folder of no drive: in the folders, not the current one", "sub\\r.exe", ".exe", two, "sub\\r.exe"},
+        {"a folder of no drive, only in the current one: not found", "sub\\s.exe", ".exe", NULL, NULL},
+        {"a name that begins with .\\: in the current folder", ".\\c.exe", ".exe", here, "c.exe"},
         {"a full path, in none of the folders: taken as it is", cFull, ".exe", here, "c.exe"},
         {"a full path without an extension gets it", cBare, ".exe", here, "c.exe"},
         {"a full path that is not there", cMissing, ".exe", NULL, NULL},

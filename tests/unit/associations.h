@@ -21,7 +21,8 @@ inline void Associate(const std::string &extension, const std::string &progId, c
 
 /* The file that a command's program stands for when its set-up put it where the command says: a quoted
    name up to its quote, else up to the first blank; a name without a folder in the system folder; ".exe"
-   added to a name without an extension. */
+   added to a name without an extension; one with a folder but no drive is looked for in the folders of
+   the search, the system folder first. */
 inline std::string ProgramFileOf(const std::string &command)
 {
     bool quoted = !command.empty() && command[0] == '"';
@@ -29,7 +30,8 @@ inline std::string ProgramFileOf(const std::string &command)
     size_t lastPart = name.find_last_of("\\:");
     if (name.find('.', lastPart == std::string::npos ? 0 : lastPart) == std::string::npos)
         name += ".exe";
-    return lastPart == std::string::npos ? std::string(hostwin::kSystemFolder) + "\\" + name : name;
+    bool full = name.size() >= 2 && name[1] == ':';
+    return full ? name : std::string(hostwin::kSystemFolder) + "\\" + name;
 }
 
 /* A program file, in a folder made for it. */

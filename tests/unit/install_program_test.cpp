@@ -104,7 +104,16 @@ TEST_F(ProgramTest, ANameWithoutAFolderIsFoundWhereTheShellLooks)
         {"nowhere", "install.exe \"%1\"", [] {}, ""},
         {"an App Paths registration of a file that is not there", "install.exe \"%1\"",
          [] { AppPath("HKLM", "install.exe", "C:\\Phone Suite\\install.exe"); }, ""},
-        /* A name with a folder is the file it names, found without a search. */
+        /* A folder with no drive is looked for in the same folders, as SearchPathA takes it. */
+        {"a folder with no drive", "Phone\\install.exe \"%1\"",
+         [] {
+             PutProgram(kSystem + "Phone\\install.exe");
+             Plant("Phone\\install.exe");
+         },
+         kSystem + "Phone\\install.exe"},
+        {"a folder with no drive, only in the download folder", "Phone\\install.exe \"%1\"",
+         [] { Plant("Phone\\install.exe"); }, ""},
+        /* A full path is the file it names, found without a search. */
         {"with a folder", "\"C:\\Phone Suite\\install.exe\" \"%1\"",
          [] { PutProgram("C:\\Phone Suite\\install.exe"); }, "C:\\Phone Suite\\install.exe"},
         {"with a folder, not there", "\"C:\\Phone Suite\\install.exe\" \"%1\"", [] { Plant("install.exe"); }, ""},
