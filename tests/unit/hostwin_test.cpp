@@ -415,4 +415,19 @@ TEST_F(SandboxTest, LiesInTheTemporaryFolderAndGoesAtReset)
     EXPECT_TRUE(Exists(SandboxOf(hostwin::HostPath("C:\\"))));
 }
 
+
+/* The default search order begins in the exe's own folder: a product that asks for it is told. */
+TEST_F(SandboxTest, TheSystemFoldersAreThereAndNoSearchGoesBesideTheExe)
+{
+    EXPECT_TRUE(Exists(hostwin::HostPath(hostwin::kSystemFolder)));
+    EXPECT_TRUE(Exists(hostwin::HostPath(hostwin::kWindowsFolder)));
+    std::vector<std::string> reports;
+    hostwin::SetFailureReporter([&](const std::string &message) { reports.push_back(message); });
+    char found[MAX_PATH];
+    EXPECT_EQ(0u, SearchPathA(nullptr, "install.exe", ".exe", MAX_PATH, found, nullptr));
+    ASSERT_EQ(1u, reports.size());
+    EXPECT_NE(std::string::npos, reports[0].find("SearchPathA")) << reports[0];
+    hostwin::SetFailureReporter([](const std::string &message) { ADD_FAILURE() << "hostwin: " << message; });
+}
+
 }
