@@ -59,9 +59,9 @@ add_test(NAME sample_archive_reproducible COMMAND ${CMAKE_SOURCE_DIR}/scripts/ma
 # Windows. Then the modules run side by side, each in its own copy of its kind's prefix
 # (build/windows/e2e/<kind>/<module>) and on its own display. The modules that walk the menu, the licence,
 # the Install road (from the working folder and from a medium that cannot take the archive), the planted
-# DLLs and the web pages run in both kinds.
-set(CARDWICK_E2E_MODULES main_menu licence web install wait codepage trust release image folders large medium)
-set(CARDWICK_E2E_WIN64_MODULES main_menu licence web install wait image release medium)
+# programs and DLLs and the web pages run in both kinds.
+set(CARDWICK_E2E_MODULES main_menu licence web install wait codepage trust release image folders large medium program)
+set(CARDWICK_E2E_WIN64_MODULES main_menu licence web install wait image release medium program)
 foreach(arch win32 win64)
   if(arch STREQUAL win32)
     set(suffix "")

@@ -53,13 +53,14 @@ static int WaitForInstaller(HANDLE process)
 /* A program whose manifest wants an administrator goes to the shell, in the folder that holds the archive:
    folder, or else the working folder, made in scratch (MAX_PATH bytes, free now that the short path is on
    the command line). */
-static DWORD StartElevated(LPSTR commandLine, LPCSTR folder, LPSTR scratch, PROCESS_INFORMATION *child)
+static DWORD StartElevated(LPCSTR program, LPCSTR parameters, LPCSTR folder, LPSTR scratch, HWND owner,
+                           PROCESS_INFORMATION *child)
 {
     if (folder == NULL) {
         MakeWorkingFolderPath("", scratch);
         folder = scratch;
     }
-    return StartThroughShell(commandLine, folder, child);
+    return StartThroughShell(program, parameters, folder, owner, child);
 }
 
 /* Starts the phone installer on the archive at archivePath, in folder (NULL: the working folder), waits
@@ -75,9 +76,13 @@ static void HandOff(HWND mainMenu, LPCSTR archivePath, LPCSTR folder)
         return;
 
     PROCESS_INFORMATION child;
-    if (!StartProcess(commandLine, &child, folder)) {
-        DWORD error = GetLastError();
-        if (error != ERROR_ELEVATION_REQUIRED || (error = StartElevated(commandLine, folder, shortPath, &child)) != 0) {
+    char program[MAX_PATH];
+    /* Named to CreateProcessA, which would otherwise look beside the launcher and in the working folder. */
+    LPSTR parameters = FindProgram(commandLine, program);
+    if (parameters == NULL || !StartProcess(commandLine, &child, program, folder)) {
+        DWORD error = parameters == NULL ? 0 : GetLastError();
+        if (error != ERROR_ELEVATION_REQUIRED ||
+            (error = StartElevated(program, parameters, folder, shortPath, mainMenu, &child)) != 0) {
             if (error != ERROR_CANCELLED) /* a declined elevation prompt needs no second word */
                 ShowFailure(mainMenu, FAILURE_START, commandLine);
             return;

@@ -1,4 +1,5 @@
 #include "shell/launch.h"
+#include "shell/opencmd.h"
 #include "shell/template.h"
 
 static int HasBlank(LPCSTR text)
@@ -18,31 +19,78 @@ int BuildCommandLine(LPSTR commandLine, int capacity, LPCSTR openCommand, LPCSTR
     return fitted;
 }
 
-int StartProcess(LPSTR commandLine, PROCESS_INFORMATION *child, LPCSTR folder)
+int StartProcess(LPSTR commandLine, PROCESS_INFORMATION *child, LPCSTR program, LPCSTR folder)
 {
     /* Never written by the call: all zero but its size, like a fresh one, and cheaper in the exe. */
     static STARTUPINFOA startup;
     startup.cb = sizeof startup;
-    return CreateProcessA(NULL, commandLine, NULL, NULL, FALSE, 0, NULL, folder, &startup, child);
+    return CreateProcessA(program, commandLine, NULL, NULL, FALSE, 0, NULL, folder, &startup, child);
 }
 
-LPSTR SkipProgramName(LPSTR commandLine, LPSTR *nameEnd)
+static int EndsName(char c, int quoted)
 {
-    if (*commandLine == '"') {
-        commandLine++;
-        while (*commandLine != '\0' && *commandLine != '"')
-            commandLine++;
-        *nameEnd = commandLine;
-        if (*commandLine == '"')
-            commandLine++;
-    } else {
-        while (*commandLine != '\0' && *commandLine != ' ' && *commandLine != '\t')
-            commandLine++;
-        *nameEnd = commandLine;
+    return c == '\0' || (quoted ? c == '"' : c == ' ' || c == '\t');
+}
+
+static LPSTR NameEnd(LPSTR name, int quoted)
+{
+    while (!EndsName(*name, quoted))
+        name++;
+    return name;
+}
+
+/* The file that name stands for: the one its App Paths registration names (the current user's before the
+   machine's, as HKEY_CLASSES_ROOT merges them), else name in the folders. 0 when there is none. */
+static DWORD SearchProgram(LPCSTR name, LPCSTR folders, LPSTR program)
+{
+    /* wsprintfA writes at most 1,024 bytes: a name cut there is no key name and opens nothing. The format
+       is the user's choices' own, one text in the exe. */
+    char key[1024];
+    char registered[MAX_PATH];
+    DWORD type;
+    wsprintfA(key, "Software\\Microsoft\\Windows\\%s%s", "CurrentVersion\\App Paths\\", name);
+    static const HKEY roots[] = {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE};
+    for (HKEY root : roots) {
+        if (ReadRegistryString(root, key, NULL, registered, MAX_PATH, &type)) {
+            /* A registration may quote its path. */
+            LPSTR path = registered + (registered[0] == '"');
+            *NameEnd(path, 1) = '\0';
+            name = path;
+            break;
+        }
     }
-    while (*commandLine == ' ' || *commandLine == '\t')
-        commandLine++;
-    return commandLine;
+    DWORD length = SearchPathA(folders, name, ".exe", MAX_PATH, program, NULL);
+    return length < MAX_PATH ? length : 0;
+}
+
+LPSTR FindProgram(LPSTR commandLine, LPSTR program)
+{
+    /* Where the shell looks, but the working folder: the system folder, the Windows folder and PATH, as
+       SearchPathA takes them. Static, where it costs the exe no byte, so that any PATH fits; the byte
+       kept back is the one that the ANSI expansion may store beyond the size it reports. */
+    static char folders[2 * MAX_PATH + 32768];
+    DWORD needed = ExpandEnvironmentStringsA("%SystemRoot%\\System32;%SystemRoot%;%PATH%", folders, sizeof folders - 1);
+    if (needed - 1 >= sizeof folders - 1) /* failed (0), or did not fit */
+        return NULL;
+    int quoted = *commandLine == '"';
+    LPSTR end = commandLine + quoted;
+    for (;;) {
+        end = NameEnd(end, quoted);
+        /* Each name tried is cut off in place for the search, and the command line made whole again. */
+        char kept = *end;
+        *end = '\0';
+        DWORD found = SearchProgram(commandLine + quoted, folders, program);
+        *end = kept;
+        if (found) {
+            end += kept == '"';
+            while (*end == ' ' || *end == '\t')
+                end++;
+            return end;
+        }
+        if (quoted || kept == '\0')
+            return NULL;
+        end++;
+    }
 }
 
 typedef BOOL(WINAPI *ShellExecuteExFunction)(LPSHELLEXECUTEINFOA);
@@ -61,21 +109,18 @@ __attribute__((noinline)) static DWORD ShellExecuteThroughShell32(LPSHELLEXECUTE
     return error;
 }
 
-DWORD StartThroughShell(LPSTR commandLine, LPCSTR folder, PROCESS_INFORMATION *child)
+DWORD StartThroughShell(LPCSTR program, LPCSTR parameters, LPCSTR folder, HWND owner, PROCESS_INFORMATION *child)
 {
     SHELLEXECUTEINFOA shell = {};
-    LPSTR nameEnd;
     shell.cbSize = sizeof shell;
     shell.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
-    shell.lpFile = commandLine + (*commandLine == '"');
-    shell.lpParameters = SkipProgramName(commandLine, &nameEnd);
+    /* The window the user works in: without an owner the elevation prompt may stay behind it. */
+    shell.hwnd = owner;
+    shell.lpFile = program;
+    shell.lpParameters = parameters;
     shell.lpDirectory = folder;
     shell.nShow = SW_SHOWNORMAL;
-    /* The program's name is cut off in place for the call, and the command line made whole again. */
-    char kept = *nameEnd;
-    *nameEnd = '\0';
     DWORD error = ShellExecuteThroughShell32(&shell);
-    *nameEnd = kept;
     child->hProcess = shell.hProcess;
     child->hThread = NULL;
     /* Started, but nothing to wait for (handed to a running instance, say): as good as not started. */

@@ -11,14 +11,20 @@
    Returns 0, with an empty command line, when the whole command line does not fit in capacity. */
 int BuildCommandLine(LPSTR commandLine, int capacity, LPCSTR openCommand, LPCSTR argument);
 /* Starts commandLine with default start-up settings, no inherited handles, our environment, in folder
-   (NULL: ours). */
-int StartProcess(LPSTR commandLine, PROCESS_INFORMATION *child, LPCSTR folder = NULL);
-/* The same start through the shell, in folder, which asks the user to elevate a program whose manifest
-   wants an administrator. 0: started, with a process handle and no thread handle; else the reason
-   (ERROR_CANCELLED: the user declined). */
-DWORD StartThroughShell(LPSTR commandLine, LPCSTR folder, PROCESS_INFORMATION *child);
-/* CreateProcessA's rule for the program: in quotes, or up to the first blank. Gives what follows it and
-   its blanks; *nameEnd is where the name ends (its closing quote, a blank or the end). */
-LPSTR SkipProgramName(LPSTR commandLine, LPSTR *nameEnd);
+   (NULL: ours); program, when given, is the file to run (else CreateProcessA finds it from the command
+   line). */
+int StartProcess(LPSTR commandLine, PROCESS_INFORMATION *child, LPCSTR program = NULL, LPCSTR folder = NULL);
+/* The program that commandLine names, where the shell would find it, and never beside the launcher or in
+   the working folder, where a download may have put a file of that name. The name: a quoted one up to its
+   quote; an unquoted one up to the first blank after which there is a file, as CreateProcessA tries them
+   ("C:\Program Files\a b.exe x": C:\Program, then C:\Program Files\a, ...); ".exe" is added to a name
+   without an extension. A name without a folder goes by its App Paths registration, else is looked for in
+   the system folder, the Windows folder and PATH. program (MAX_PATH bytes) gets the file. Gives the
+   parameters, after the name and its blanks; NULL when no file was found. */
+LPSTR FindProgram(LPSTR commandLine, LPSTR program);
+/* program with parameters started through the shell, in folder, owned by owner: the shell asks the user to
+   elevate a program whose manifest wants an administrator. 0: started, with a process handle and no
+   thread handle; else the reason (ERROR_CANCELLED: the user declined). */
+DWORD StartThroughShell(LPCSTR program, LPCSTR parameters, LPCSTR folder, HWND owner, PROCESS_INFORMATION *child);
 
 #endif

@@ -29,9 +29,10 @@ static LPCSTR ArgumentAt(const LPCSTR *arguments, int argumentCount, char digit)
 /* Handles the character after a "%"; returns 1 when it was a placeholder with a present argument. */
 static int ExpandPercent(OUTPUT_TEXT *out, char next, const LPCSTR *arguments, int argumentCount)
 {
-    /* As the shell reads them: "%L" is the file's long name, the first argument; "%*" the arguments
-       after it, of which an open command has none. */
-    if ((next | 0x20) == 'l')
+    /* As the shell reads them: "%L" is the file's long name, the first argument, and so are "%V", the
+       verb's file, and "%0", the file; "%*" the arguments after it, of which an open command has none. */
+    char letter = next | 0x20;
+    if (letter == 'l' || letter == 'v' || next == '0')
         next = '1';
     if (next == '*')
         return 0;

@@ -25,6 +25,7 @@ enum class Call {
     GetWindowText,
     /* A failed CloseHandle still closes the handle, as Windows does when a file's last bytes fail there. */
     FlushFileBuffers, CloseHandle, CreateDirectory, RemoveDirectory, GetTempPath,
+    SearchPath,
     Count
 };
 
@@ -43,6 +44,10 @@ void FailCall(Call call, int nth, DWORD error, DWORD result = 0);
    A path is ANSI in the code page (SetAnsiCodePage), or UTF-16 (u"C:\\Загрузки") for names that the code
    page cannot hold. Each name of a path also answers to its 8.3 name, unless short names are off. */
 std::string HostPath(const std::string &windowsPath);
+/* The Windows folder and the system folder, there from the start; the environment's SystemRoot and
+   PATH name them. */
+const char *const kWindowsFolder = "C:\\Windows";
+const char *const kSystemFolder = "C:\\Windows\\System32";
 void SetCurrentDirectory(const std::string &windowsPath, bool create = true);
 void SetCurrentDirectory(const std::u16string &windowsPath, bool create = true);
 void PutFile(const std::string &windowsPath, const std::string &bytes);
@@ -60,7 +65,7 @@ void SetReadOnly(const std::string &windowsPath, bool readOnly = true);
 #define HOSTWIN_PROCESS_ID 0x1A2Cu
 void SetTempFolder(const std::string &windowsPath, bool create = true);
 void SetTempFolder(const std::u16string &windowsPath, bool create = true);
-/* Folders by their Windows path, as the tests make them. */
+/* Folders by their Windows path, as the tests make them (MakeFolder: those above it too). */
 void MakeFolder(const std::string &windowsPath);
 bool FolderExists(const std::string &windowsPath);
 /* A folder in which no new file or folder can be created. */
@@ -149,7 +154,8 @@ struct MessageBoxCall {
 const std::vector<MessageBoxCall> &MessageBoxes();
 void SetMessageBoxHook(std::function<void()> hook);
 
-/* Debug output, the Sleep calls (each moves the virtual clock below on) and the environment. */
+/* Debug output, the Sleep calls (each moves the virtual clock below on) and the environment (at first
+   SystemRoot and PATH, as on Windows). */
 const std::vector<std::string> &DebugOutput();
 const std::vector<DWORD> &Sleeps();
 void SetEnvironment(const std::string &name, const std::string &value);
@@ -248,6 +254,7 @@ struct ChildScript {
 void ScriptChild(const ChildScript &script);
 struct StartRecord {
     bool hasApplication;
+    std::string application;
     std::string commandLine;
     bool processAttributes, threadAttributes;
     BOOL inheritHandles;

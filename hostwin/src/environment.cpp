@@ -16,7 +16,12 @@ const std::string *Variable(const std::string &name)
 
 }
 
-void ResetEnvironment() { g_environment.clear(); }
+void ResetEnvironment()
+{
+    g_environment.clear();
+    SetEnvironment("SystemRoot", kWindowsFolder);
+    SetEnvironment("PATH", std::string(kSystemFolder) + ";" + kWindowsFolder);
+}
 void SetEnvironment(const std::string &name, const std::string &value) { g_environment[Lower(name)] = value; }
 
 }

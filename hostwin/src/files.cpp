@@ -381,3 +381,76 @@ DWORD WINAPI GetShortPathNameW(LPCWSTR longPath, LPWSTR shortPath, DWORD capacit
         return 0;
     return Deliver(FromUtf8(found), shortPath, capacity);
 }
+
+/* The path with its "." and ".." names taken out, as a full path names the file. */
+static std::string WithoutDots(const std::string &path)
+{
+    std::vector<std::string> names;
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = path.find_first_of("\\/", start);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string name = path.substr(start, end - start);
+        if (name == ".." && names.size() > 1)
+            names.pop_back();
+        else if (name != "." && name != "..")
+            names.push_back(name);
+        start = end + 1;
+    }
+    std::string out;
+    for (const std::string &name : names)
+        out += (out.empty() ? "" : "\\") + name;
+    return out;
+}
+
+/* The first folder of path (";" between them) that holds fileName, folders of its own and all; a full path
+   (a drive, or a backslash first) is taken as it is, and one that begins with ".\" or "..\" against the
+   current folder. extension goes on a name whose last part has no ".". */
+DWORD WINAPI SearchPathA(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD capacity, LPSTR buffer, LPSTR *filePart)
+{
+    DWORD result;
+    if (Injected(Call::SearchPath, &result))
+        return result;
+    if (path == nullptr) {
+        hostwin::Fail("SearchPathA: the default search order, which begins in the exe's own folder, is not modelled");
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (fileName == nullptr || *fileName == '\0') {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::string name = fileName;
+    size_t lastPart = name.find_last_of("\\/:");
+    if (extension != nullptr && name.find('.', lastPart == std::string::npos ? 0 : lastPart) == std::string::npos)
+        name += extension;
+    std::vector<std::string> candidates;
+    bool full = name[0] == '\\' || name[0] == '/' || (name.size() >= 2 && name[1] == ':');
+    bool dotted = name.rfind(".\\", 0) == 0 || name.rfind("..\\", 0) == 0 || name.rfind("./", 0) == 0 ||
+                  name.rfind("../", 0) == 0;
+    if (full || dotted) {
+        candidates.push_back(name);
+    } else {
+        std::string folders = path;
+        for (size_t start = 0; start <= folders.size();) {
+            size_t end = folders.find(';', start);
+            if (end == std::string::npos)
+                end = folders.size();
+            std::string folder = folders.substr(start, end - start);
+            if (!folder.empty())
+                candidates.push_back(folder + (folder.back() == '\\' ? "" : "\\") + name);
+            start = end + 1;
+        }
+    }
+    for (const std::string &candidate : candidates) {
+        if (!IsFile(HostOf(Named(candidate))))
+            continue;
+        std::string found = AnsiOf(WithoutDots(FullPath(Named(candidate))));
+        DWORD delivered = Deliver(found, buffer, capacity);
+        if (filePart != nullptr && delivered < capacity)
+            *filePart = buffer + found.find_last_of('\\') + 1;
+        return delivered;
+    }
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return 0;
+}

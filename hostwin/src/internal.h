@@ -50,6 +50,8 @@ void Fail(const std::string &message);
    host path in the sandbox; Folder the absolute path of the folder that holds it. */
 std::string Named(const std::string &ansiPath);
 std::string PathKey(const std::string &path);
+/* The path made absolute against the current directory, in its case. */
+std::string FullPath(const std::string &path);
 std::string Folder(const std::string &path);
 std::string HostOf(const std::string &path);
 bool IsFolder(const std::string &hostPath);

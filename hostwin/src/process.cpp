@@ -130,10 +130,17 @@ BOOL WINAPI CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY
                            LPVOID environment, LPCSTR currentDirectory, LPSTARTUPINFOA startupInfo,
                            LPPROCESS_INFORMATION processInformation)
 {
+    StartRecord record{applicationName != nullptr, TextOf(applicationName), commandLine ? commandLine : "",
+                       processAttributes != nullptr, threadAttributes != nullptr, inheritHandles, creationFlags,
+                       environment != nullptr, currentDirectory != nullptr, *startupInfo, nullptr, nullptr,
+                       TextOf(currentDirectory)};
+    /* The application named is the file started, without a search; the command line is only its text. */
+    if (applicationName != nullptr && !IsFile(HostOf(Named(applicationName)))) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        g_starts.push_back(record);
+        return FALSE;
+    }
     ChildScript script = NextScript();
-    StartRecord record{applicationName != nullptr, commandLine ? commandLine : "", processAttributes != nullptr,
-                       threadAttributes != nullptr, inheritHandles, creationFlags, environment != nullptr,
-                       currentDirectory != nullptr, *startupInfo, nullptr, nullptr, TextOf(currentDirectory)};
     if (Injected(Call::CreateProcess) || script.startError != 0) {
         if (script.startError != 0)
             SetLastError(script.startError);

@@ -1,4 +1,4 @@
-/* An in-memory registry: HKEY_CLASSES_ROOT and HKEY_CURRENT_USER, values with their type and raw bytes. */
+/* An in-memory registry: HKEY_CLASSES_ROOT, HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE, values with their type and raw bytes. */
 #include "internal.h"
 
 #include <cstring>
@@ -33,6 +33,8 @@ std::string Normal(const std::string &path)
         lower = "hkcr" + lower.substr(17);
     if (lower.rfind("hkey_current_user", 0) == 0)
         lower = "hkcu" + lower.substr(17);
+    if (lower.rfind("hkey_local_machine", 0) == 0)
+        lower = "hklm" + lower.substr(18);
     while (!lower.empty() && lower.back() == '\\')
         lower.pop_back();
     return lower;
@@ -46,17 +48,22 @@ Key &Ensure(const std::string &path)
     return g_keys[normal];
 }
 
-bool IsPredefined(HKEY key) { return key == HKEY_CLASSES_ROOT || key == HKEY_CURRENT_USER; }
+bool IsPredefined(HKEY key)
+{
+    return key == HKEY_CLASSES_ROOT || key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE;
+}
 
 /* The open key that `call` was given, or null, the misuse then reported (see Use). The predefined roots
    are always open. */
 HostKey *Handle(const char *call, HKEY key)
 {
-    static HostKey classesRoot("hkcr", ~0u), currentUser("hkcu", ~0u);
+    static HostKey classesRoot("hkcr", ~0u), currentUser("hkcu", ~0u), localMachine("hklm", ~0u);
     if (key == HKEY_CLASSES_ROOT)
         return &classesRoot;
     if (key == HKEY_CURRENT_USER)
         return &currentUser;
+    if (key == HKEY_LOCAL_MACHINE)
+        return &localMachine;
     return static_cast<HostKey *>(Use(call, key, Kind::Key));
 }
 
@@ -110,6 +117,7 @@ void ResetRegistry()
     g_handles.clear();
     g_keys["hkcr"];
     g_keys["hkcu"];
+    Ensure("hklm\\software\\microsoft\\windows\\currentversion\\app paths"); /* on every Windows */
 }
 
 void RegPut(const std::string &keyPath, const char *valueName, DWORD type, const std::string &bytes)

@@ -56,6 +56,7 @@ std::string Absolute(const std::string &path)
 std::string Named(const std::string &ansiPath) { return Utf8(Wide(ansiPath)); }
 
 std::string PathKey(const std::string &path) { return Lower(Absolute(path)); }
+std::string FullPath(const std::string &path) { return Absolute(path); }
 
 std::string Folder(const std::string &path)
 {
@@ -115,6 +116,8 @@ void ResetSandbox()
     if (made == nullptr)
         hostwin::Fail("cannot make a sandbox folder in " + TemporaryFolder());
     g_root = made ? made : "";
+    /* Every Windows has these; the environment names them (environment.cpp). */
+    MakeFolder(kSystemFolder);
     SetCurrentDirectory("C:\\Setup");
     SetTempFolder(HOSTWIN_TEMP_FOLDER);
 }
@@ -122,26 +125,27 @@ void ResetSandbox()
 std::string HostPath(const std::string &windowsPath) { return HostOf(Named(windowsPath)); }
 
 /* The folder and those above it. */
-static void MakeHostFolders(const std::string &path)
+static void MakeHostFolder(const std::string &host)
 {
-    std::string host = HostOf(path);
     for (size_t slash = g_root.size() + 1; slash != std::string::npos; slash = host.find('/', slash + 1))
         ::mkdir(host.substr(0, slash).c_str(), 0755);
     ::mkdir(host.c_str(), 0755);
 }
 
+void MakeFolder(const std::string &windowsPath) { MakeHostFolder(HostPath(windowsPath)); }
+
 static void SetCurrentName(const std::string &path, bool create)
 {
     g_currentDirectory = path;
     if (create)
-        MakeHostFolders(path);
+        MakeHostFolder(HostOf(path));
 }
 
 static void SetTempName(const std::string &path, bool create)
 {
     g_tempFolder = path;
     if (create)
-        MakeHostFolders(path);
+        MakeHostFolder(HostOf(path));
 }
 
 static void PutHostFile(const std::string &host, const std::string &bytes, const std::string &shown)
@@ -171,7 +175,6 @@ void SetCurrentDirectory(const std::string &windowsPath, bool create) { SetCurre
 void SetCurrentDirectory(const std::u16string &windowsPath, bool create) { SetCurrentName(Utf8(windowsPath), create); }
 void SetTempFolder(const std::string &windowsPath, bool create) { SetTempName(Named(windowsPath), create); }
 void SetTempFolder(const std::u16string &windowsPath, bool create) { SetTempName(Utf8(windowsPath), create); }
-void MakeFolder(const std::string &windowsPath) { MakeHostFolders(Named(windowsPath)); }
 bool FolderExists(const std::string &windowsPath) { return IsFolder(HostPath(windowsPath)); }
 void PutFile(const std::string &windowsPath, const std::string &bytes) { PutHostFile(HostPath(windowsPath), bytes, windowsPath); }
 void PutFile(const std::u16string &windowsPath, const std::string &bytes)

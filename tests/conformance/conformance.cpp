@@ -1641,6 +1641,165 @@ void TestInjectedFailures()
 }
 #endif
 
+/* ---- Finding a program as the shell would: the folders, SearchPathA, App Paths, the application named ---- */
+
+/* ASCII letters in either case: Windows keeps a folder's name as it was made, Wine's own in lower case. */
+bool SameIgnoringCase(const char *a, const char *b, int count)
+{
+    for (int i = 0; i < count; i++) {
+        char x = a[i] >= 'A' && a[i] <= 'Z' ? (char)(a[i] + 32) : a[i];
+        char y = b[i] >= 'A' && b[i] <= 'Z' ? (char)(b[i] + 32) : b[i];
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+/* A program searched for in the folders given: found in the first that holds it, never in the current
+   folder; a full path taken as it is, one that begins with ".\" against the current folder, any other
+   name searched, folders and all; ".exe" added to a name without an extension. */
+void TestProgramSearch()
+{
+    BeginTable("ExpandEnvironmentStringsA: the folders a program is looked for in");
+    char folders[MAX_PATH * 4];
+    DWORD got = ExpandEnvironmentStringsA("%SystemRoot%\\System32|%SystemRoot%|%PATH%", folders, sizeof folders);
+    char system[MAX_PATH], windows[MAX_PATH], expected[MAX_PATH * 2];
+    platform::SystemFolders(system, windows);
+    wsprintfA(expected, "%s|%s|", system, windows);
+    BeginRow("SystemRoot\\System32 is the system folder, SystemRoot the Windows folder, PATH is set");
+    ok(got > 0 && got <= sizeof folders && SameIgnoringCase(folders, expected, lstrlenA(expected)),
+       "got \"%s\", expected it to begin \"%s\"", folders, expected);
+    ok(got > 0 && got <= sizeof folders && folders[lstrlenA(expected)] != '%' && folders[lstrlenA(expected)] != '\0',
+       "PATH: \"%s\"", folders + lstrlenA(expected));
+
+    BeginTable("SearchPathA");
+    WCHAR folderW[MAX_PATH];
+    UnderW(folderW, W("search"));
+    platform::MakeFolder(folderW);
+    UnderW(folderW, W("search\\one"));
+    platform::MakeFolder(folderW);
+    UnderW(folderW, W("search\\two"));
+    platform::MakeFolder(folderW);
+    char one[MAX_PATH], two[MAX_PATH], here[MAX_PATH], list[MAX_PATH * 2], path[MAX_PATH];
+    Under(one, "search\\one");
+    Under(two, "search\\two");
+    Under(here, "search");
+    wsprintfA(list, "%s;%s", one, two);
+    UnderW(folderW, W("search\\two\\sub"));
+    platform::MakeFolder(folderW);
+    UnderW(folderW, W("search\\sub"));
+    platform::MakeFolder(folderW);
+    const char *files[] = {"two\\x.exe", "one\\y.exe", "two\\y.exe", "one\\z.dat.exe", "one\\t.txt", "c.exe",
+                           "two\\sub\\r.exe", "sub\\r.exe", "sub\\s.exe"};
+    for (const char *file : files) {
+        wsprintfA(path, "%s\\%s", here, file);
+        platform::PutFile(path, "MZ");
+    }
+    char cFull[MAX_PATH], cBare[MAX_PATH], cMissing[MAX_PATH];
+    wsprintfA(cFull, "%s\\c.exe", here);
+    wsprintfA(cBare, "%s\\c", here);
+    wsprintfA(cMissing, "%s\\none.exe", here);
+    struct {
+        const char *name;
+        const char *fileName;
+        const char *extension;
+        const char *folder; /* where it is found; NULL: not found */
+        const char *found;
+    } rows[] = {
+        {"in the second folder", "x.exe", ".exe", two, "x.exe"},
+        {"in both: the first folder's", "y.exe", ".exe", one, "y.exe"},
+        {"no extension: the one given is added", "x", ".exe", two, "x.exe"},
+        {"an extension of its own: none added", "z.dat", ".exe", NULL, NULL},
+        {"an extension of its own: found as it is", "t.txt", ".exe", one, "t.txt"},
+        {"in the current folder only: not found", "c.exe", ".exe", NULL, NULL},
+        {"a folder of no drive: in the folders, not the current one", "sub\\r.exe", ".exe", two, "sub\\r.exe"},
+        {"a folder of no drive, only in the current one: not found", "sub\\s.exe", ".exe", NULL, NULL},
+        {"a name that begins with .\\: in the current folder", ".\\c.exe", ".exe", here, "c.exe"},
+        {"a full path, in none of the folders: taken as it is", cFull, ".exe", here, "c.exe"},
+        {"a full path without an extension gets it", cBare, ".exe", here, "c.exe"},
+        {"a full path that is not there", cMissing, ".exe", NULL, NULL},
+    };
+    UnderW(folderW, W("search"));
+    platform::SetCurrentFolder(folderW);
+    for (auto &row : rows) {
+        BeginRow(row.name);
+        char out[MAX_PATH + 16];
+        Fill(out, sizeof out);
+        SetLastError(0xdeadbeef);
+        got = SearchPathA(list, row.fileName, row.extension, MAX_PATH, out, NULL);
+        DWORD error = GetLastError();
+        if (row.folder == NULL) {
+            ok(got == 0 && error == ERROR_FILE_NOT_FOUND, "got %lu \"%s\", last error %lu", (unsigned long)got,
+               got > 0 && got < MAX_PATH ? out : "", (unsigned long)error);
+            continue;
+        }
+        wsprintfA(expected, "%s\\%s", row.folder, row.found);
+        int length = lstrlenA(expected);
+        ok(got == (DWORD)length && SameIgnoringCase(out, expected, length + 1),
+           "got %lu \"%s\", expected %d \"%s\"", (unsigned long)got, got < MAX_PATH ? out : "", length, expected);
+        Fill(out, sizeof out);
+        got = SearchPathA(list, row.fileName, row.extension, (DWORD)length + 1, out, NULL);
+        ok(got == (DWORD)length && out[length] == '\0' && Intact(out, length + 1, sizeof out),
+           "exactly the size: got %lu", (unsigned long)got);
+        Fill(out, sizeof out);
+        got = SearchPathA(list, row.fileName, row.extension, (DWORD)length, out, NULL);
+        ok(got == (DWORD)length + 1 && Intact(out, length, sizeof out), "one short: got %lu, expected the size %d",
+           (unsigned long)got, length + 1);
+        got = SearchPathA(list, row.fileName, row.extension, 0, NULL, NULL);
+        ok(got == (DWORD)length + 1, "no buffer: got %lu, expected the size %d", (unsigned long)got, length + 1);
+    }
+    platform::SetCurrentFolder(g_baseW);
+
+    BeginTable("RegOpenKeyExA: App Paths under HKEY_LOCAL_MACHINE");
+    struct {
+        const char *name;
+        const char *subkey;
+        LSTATUS status;
+    } opens[] = {
+        {"the App Paths key is there to read", "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths", ERROR_SUCCESS},
+        {"with a backslash after it", "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\", ERROR_SUCCESS},
+        {"a program not registered",
+         "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\cardwick-none-such.exe", ERROR_FILE_NOT_FOUND},
+        {"a path as the name: no key", "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\C:\\Program",
+         ERROR_FILE_NOT_FOUND},
+    };
+    for (auto &row : opens) {
+        BeginRow(row.name);
+        HKEY key = NULL;
+        SetLastError(0xdeadbeef);
+        LSTATUS status = RegOpenKeyExA(HKEY_LOCAL_MACHINE, row.subkey, 0, KEY_QUERY_VALUE, &key);
+        ok(status == row.status, "got %ld, expected %ld", (long)status, (long)row.status);
+        ok(GetLastError() == 0xdeadbeef, "the thread's last error is left alone: %lu", (unsigned long)GetLastError());
+        if (status == ERROR_SUCCESS)
+            RegCloseKey(key);
+    }
+
+    BeginTable("CreateProcessA: the application named");
+    BeginRow("an application that is not there: no search, whatever the command line");
+    char commandLine[MAX_PATH * 2];
+    wsprintfA(commandLine, "c.exe x");
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child = {};
+    SetLastError(0xdeadbeef);
+    BOOL started = CreateProcessA(cMissing, commandLine, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &child);
+    ok(!started && GetLastError() == ERROR_FILE_NOT_FOUND, "got %d, last error %lu", started,
+       (unsigned long)GetLastError());
+#ifdef CONFORMANCE_WINDOWS
+    BeginRow("the application named runs, not the command line's first word");
+    wsprintfA(commandLine, "cardwick-none-such.exe child 0 9");
+    started = CreateProcessA(g_self, commandLine, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &child);
+    ok(started, "CreateProcessA: error %lu", (unsigned long)GetLastError());
+    if (started) {
+        DWORD code = 0;
+        ok(WaitForSingleObject(child.hProcess, 20000) == WAIT_OBJECT_0, "it ends");
+        ok(GetExitCodeProcess(child.hProcess, &code) && code == 9, "its exit code: %lu", (unsigned long)code);
+        CloseHandle(child.hThread);
+        CloseHandle(child.hProcess);
+    }
+#endif
+}
+
 void RunCodePageTables(UINT codePage)
 {
     platform::SetAnsiCodePage(codePage);
@@ -1698,6 +1857,7 @@ int main(int argc, char **argv)
         TestDialogs();
         TestBusyButtons();
         TestClock();
+        TestProgramSearch();
 #ifdef CONFORMANCE_WINDOWS
         TestProcesses();
 #else

@@ -43,6 +43,9 @@ void SetReadOnly(const char *path, bool readOnly);
 void SetVariable(const char *name, const char *value);
 /* The folder that GetTempPathW gives: TMP on Windows, which it reads first. */
 void SetTempFolder(const WCHAR *path);
+/* The system folder and the Windows folder (MAX_PATH bytes each), as GetSystemDirectoryA and
+   GetWindowsDirectoryA give them. */
+void SystemFolders(char *system, char *windows);
 /* A REG_SZ value of ASCII text stored without its NUL, as a program that writes UTF-16 may leave it. */
 LSTATUS PutStringWithoutNul(HKEY key, const char *name, const char *text);
 /* Removes the key and all below it; the host's registry is fresh at Start. */

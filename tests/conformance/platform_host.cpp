@@ -47,6 +47,11 @@ void PutFile(const char *path, const char *bytes) { hostwin::PutFile(std::string
 void SetReadOnly(const char *path, bool readOnly) { hostwin::SetReadOnly(path, readOnly); }
 void SetVariable(const char *name, const char *value) { hostwin::SetEnvironment(name, value); }
 void SetTempFolder(const WCHAR *path) { hostwin::SetTempFolder(Text(path), false); }
+void SystemFolders(char *system, char *windows)
+{
+    lstrcpyA(system, hostwin::kSystemFolder);
+    lstrcpyA(windows, hostwin::kWindowsFolder);
+}
 void RemoveKey(HKEY, const char *) {}
 /* hostwin keeps a value's bytes as they were given. */
 LSTATUS PutStringWithoutNul(HKEY key, const char *name, const char *text)

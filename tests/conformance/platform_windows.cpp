@@ -36,6 +36,11 @@ void SetReadOnly(const char *path, bool readOnly)
 
 void SetVariable(const char *name, const char *value) { SetEnvironmentVariableA(name, value); }
 void SetTempFolder(const WCHAR *path) { SetEnvironmentVariableW(L"TMP", (LPCWSTR)path); }
+void SystemFolders(char *system, char *windows)
+{
+    GetSystemDirectoryA(system, MAX_PATH);
+    GetWindowsDirectoryA(windows, MAX_PATH);
+}
 void RemoveKey(HKEY root, const char *subkey) { RegDeleteTreeA(root, subkey), RegDeleteKeyA(root, subkey); }
 
 LSTATUS PutStringWithoutNul(HKEY key, const char *name, const char *text)

@@ -89,8 +89,8 @@ inline void FreshMachine()
 /* The output must end in a NUL within its capacity. */
 inline bool EndsWithin(const char *buffer, size_t capacity) { return std::memchr(buffer, 0, capacity) != nullptr; }
 
-/* The placeholder rules: "%1" to "%9" take their argument (a null entry is absent), "%L" and "%l" are
-   "%1", "%*" gives nothing, "%%" gives "%", "%" before another character gives that character, a last
+/* The placeholder rules: "%1" to "%9" take their argument (a null entry is absent), "%L", "%l", "%V",
+   "%v" and "%0" are "%1", "%*" gives nothing, "%%" gives "%", "%" before another character gives that character, a last
    "%" is dropped. */
 inline std::string Expanded(const std::string &commandTemplate, const std::vector<const char *> &arguments,
                             int *substituted)
@@ -103,7 +103,7 @@ inline std::string Expanded(const std::string &commandTemplate, const std::vecto
             out += c;
         } else if (i + 1 < commandTemplate.size()) {
             char next = commandTemplate[++i];
-            if (next == 'L' || next == 'l')
+            if (next == 'L' || next == 'l' || next == 'V' || next == 'v' || next == '0')
                 next = '1';
             if (next < '1' || next > '9') {
                 if (next != '*')

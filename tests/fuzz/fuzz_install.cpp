@@ -10,7 +10,9 @@
    start takes the child (1), is declined (2) or starts with no process handle (3). An archive that the
    working folder cannot take whole goes into a folder of the run's own under the temp folder, started in
    and left with nothing in it; one that neither can take must be said so in one message, and nothing
-   started. */
+   started. The program that the command names is put where the command says (a name without a folder in
+   the system folder) when its name is a plain one and no placeholder makes it; it alone may start, and
+   the shell gets it as the file. */
 #include "fuzz.h"
 
 #include "../unit/associations.h"
@@ -19,6 +21,7 @@
 #include "setup/setup.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 
@@ -61,7 +64,8 @@ std::string Folder(size_t length, size_t nameLength, bool blanks, bool doubleByt
     return folder;
 }
 
-/* CreateProcessA's rule for the program: in quotes, or up to the first blank; the rest after the blanks. */
+/* The program's name, when it is there: in quotes, or up to the first blank, where the trial of an unquoted
+   name finds it first; the rest after the blanks. */
 void SplitProgram(const std::string &line, std::string *program, std::string *rest)
 {
     size_t end = line[0] == '"' ? line.find('"', 1) : line.find_first_of(" \t");
@@ -71,6 +75,34 @@ void SplitProgram(const std::string &line, std::string *program, std::string *re
     size_t next = end + (line[0] == '"' && end < line.size());
     next = line.find_first_not_of(" \t", next);
     *rest = next == std::string::npos ? "" : line.substr(next);
+}
+
+std::string Lower(std::string text)
+{
+    for (char &c : text)
+        c = (char)std::tolower((unsigned char)c);
+    return text;
+}
+
+/* Whether a program file of that name can be put in the sandbox as Windows would keep it: plain names of
+   letters, digits, blanks, dots and dashes, no part ending in a blank or a dot, on drive C or in no folder. */
+bool Plantable(const std::string &name)
+{
+    std::string parts = name.rfind("C:\\", 0) == 0 ? name.substr(3) : name;
+    if (name.find('%') != std::string::npos || parts.empty() || parts.size() > 200)
+        return false;
+    size_t part = 0;
+    for (size_t i = 0; i <= parts.size(); i++) {
+        char c = i < parts.size() ? parts[i] : '\\';
+        if (c == '\\') {
+            if (i == part || i - part > 100 || parts[i - 1] == ' ' || parts[i - 1] == '.')
+                return false;
+            part = i + 1;
+        } else if (!std::isalnum((unsigned char)c) && c != ' ' && c != '.' && c != '-' && c != '_') {
+            return false;
+        }
+    }
+    return Lower(name).find("cardwi") == std::string::npos; /* never the archive */
 }
 
 /* The scripts for CreateProcessA and, for a program that needs elevation, the shell's start after it. */
@@ -194,9 +226,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     unsigned elevation = in.Byte() % 4;
     ScriptStarts(child, elevation);
     bool associated = !(flags & 16);
-    if (associated)
-        RegisterInstaller(command);
     std::string expected = fuzz::CommandLine(command, shortArchive);
+    std::string named, rest, planted; /* planted: the file put there, "" for none */
+    SplitProgram(expected, &named, &rest);
+    if (associated) {
+        Associate(".sis", "PhoneSuite.sis", command);
+        std::string registered, registeredRest;
+        SplitProgram(command, &registered, &registeredRest);
+        if (Plantable(named) && registered == named) { /* no placeholder makes the name */
+            planted = ProgramFileOf(expected);
+            PutProgram(planted);
+        }
+    }
     std::string context = " (folder of " + std::to_string(folder.size()) + " characters, flags " +
                           std::to_string(flags) + ", elevation " + std::to_string(elevation) + ", command " +
                           fuzz::Shown(command) + ")";
@@ -235,7 +276,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
            the first folder of the run's own under the temp folder. */
         std::string fromTemp = fuzz::CommandLine(command, OwnShortArchive(0, flags & 2));
         bool tempFits = command.size() < MAX_PATH && fromTemp.size() < INSTALLER_COMMAND_CAPACITY;
-        fuzz::Require(failureInjected || !associated || !(archiveFits ? fits : tempFits),
+        fuzz::Require(failureInjected || !associated || planted.empty() || !(archiveFits ? fits : tempFits),
                       "nothing was started, expected " + fuzz::Shown(archiveFits ? expected : fromTemp) + context);
         fuzz::Require(boxes.size() <= 1, std::to_string(boxes.size()) + " messages" + context);
         if (boxes.empty()) {
@@ -243,6 +284,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                the temp folder, where it went, and then the working folder holds what it held. */
             fuzz::Require(left == Package() || left == stale || left == "none" || injected == hostwin::Call::DeleteFile,
                           "no message, and the archive left is not the SIS resource" + context);
+            return 0;
+        }
+        /* No program there to start: the box as for any start that fails. */
+        if (boxes[0].text == FAILURE_TEXT(FAILURE_START) + expected ||
+            boxes[0].text == FAILURE_TEXT(FAILURE_START) + fromTemp) {
+            fuzz::Require(planted.empty() || failureInjected, "the program put there was not started" + context);
             return 0;
         }
         /* Not written whole, nor under the temp folder: said so, naming the archive's path, or its name when
@@ -273,14 +320,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::Require(associated && fits, "started " + fuzz::Shown(start.commandLine) + " with no command line that fits" + context);
     fuzz::Require(start.commandLine == expected,
                   "started " + fuzz::Shown(start.commandLine) + ", expected " + fuzz::Shown(expected) + context);
+    /* A file named to CreateProcessA (hostwin's starts only one that is there): the one put there, when one
+       was. */
+    fuzz::Require(start.hasApplication && (planted.empty() || Lower(start.application) == Lower(planted)),
+                  "CreateProcessA was named " + fuzz::Shown(start.application) + ", expected " +
+                      fuzz::Shown(planted) + context);
     HANDLE process = start.process;
     if (!shellStarts.empty()) {
         const hostwin::ShellStartRecord &shell = shellStarts[0];
-        std::string program, rest;
-        SplitProgram(expected, &program, &rest);
-        fuzz::Require(shell.file == program && shell.parameters == rest,
+        fuzz::Require(shell.file == start.application && (planted.empty() || shell.parameters == rest),
                       "the shell got " + fuzz::Shown(shell.file) + " and " + fuzz::Shown(shell.parameters) +
-                          ", expected " + fuzz::Shown(program) + " and " + fuzz::Shown(rest) + context);
+                          ", expected " + fuzz::Shown(start.application) + " and " + fuzz::Shown(rest) + context);
         /* The folder as the archive's path has it, with its backslash: "C:\Setup\", "C:\". */
         std::string directory = !own.empty() ? own : archive.substr(0, archive.size() - (sizeof PACKAGE_FILE_NAME - 1));
         fuzz::Require(shell.directory == directory || (failureInjected && shell.directory.empty()),

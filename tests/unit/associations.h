@@ -19,8 +19,35 @@ inline void Associate(const std::string &extension, const std::string &progId, c
     hostwin::RegPutString(OpenCommandKey(progId), nullptr, command, type);
 }
 
-/* The phone installer and the browser, under the classes their set-ups register. */
-inline void RegisterInstaller(const std::string &command) { Associate(".sis", "PhoneSuite.sis", command); }
+/* The file that a command's program stands for when its set-up put it where the command says: a quoted
+   name up to its quote, else up to the first blank; a name without a folder in the system folder; ".exe"
+   added to a name without an extension; one with a folder but no drive is looked for in the folders of
+   the search, the system folder first. */
+inline std::string ProgramFileOf(const std::string &command)
+{
+    bool quoted = !command.empty() && command[0] == '"';
+    std::string name = command.substr(quoted, command.find_first_of(quoted ? "\"" : " \t", quoted) - quoted);
+    size_t lastPart = name.find_last_of("\\:");
+    if (name.find('.', lastPart == std::string::npos ? 0 : lastPart) == std::string::npos)
+        name += ".exe";
+    bool full = name.size() >= 2 && name[1] == ':';
+    return full ? name : std::string(hostwin::kSystemFolder) + "\\" + name;
+}
+
+/* A program file, in a folder made for it. */
+inline void PutProgram(const std::string &path)
+{
+    hostwin::MakeFolder(path.substr(0, path.find_last_of('\\')));
+    hostwin::PutFile(path, "MZ");
+}
+
+/* The phone installer and the browser, under the classes their set-ups register; the installer's
+   program is there, as its set-up left it. */
+inline void RegisterInstaller(const std::string &command)
+{
+    Associate(".sis", "PhoneSuite.sis", command);
+    PutProgram(ProgramFileOf(command));
+}
 inline void RegisterBrowser(const std::string &command) { Associate(".html", "htmlfile", command); }
 
 /* Where Windows 8 and later keep the user's choice for an extension or for a scheme. */

@@ -431,4 +431,18 @@ TEST_F(SandboxTest, TheTempFolderIsMadeAtResetAndWhereATestPutsIt)
     EXPECT_EQ(u"" HOSTWIN_TEMP_FOLDER "\\", std::u16string(got, GetTempPathW(MAX_PATH, got)));
 }
 
+/* The default search order begins in the exe's own folder: a product that asks for it is told. */
+TEST_F(SandboxTest, TheSystemFoldersAreThereAndNoSearchGoesBesideTheExe)
+{
+    EXPECT_TRUE(Exists(hostwin::HostPath(hostwin::kSystemFolder)));
+    EXPECT_TRUE(Exists(hostwin::HostPath(hostwin::kWindowsFolder)));
+    std::vector<std::string> reports;
+    hostwin::SetFailureReporter([&](const std::string &message) { reports.push_back(message); });
+    char found[MAX_PATH];
+    EXPECT_EQ(0u, SearchPathA(nullptr, "install.exe", ".exe", MAX_PATH, found, nullptr));
+    ASSERT_EQ(1u, reports.size());
+    EXPECT_NE(std::string::npos, reports[0].find("SearchPathA")) << reports[0];
+    hostwin::SetFailureReporter([](const std::string &message) { ADD_FAILURE() << "hostwin: " << message; });
+}
+
 }

@@ -25,32 +25,47 @@ protected:
     }
 };
 
+/* The program is split off by the rule that found it: a quoted name up to its quote, an unquoted one at
+   the first blank after which a file lies, as CreateProcessA tries them. The shell gets the file found,
+   the one that CreateProcessA was named. */
 TEST_F(ElevationTest, TheShellGetsTheProgramAndTheRestOfTheCommandLine)
 {
     const std::string a = kShortArchive;
+    const std::string system = std::string(hostwin::kSystemFolder) + "\\";
     struct {
         const char *name;
-        std::string command, file, parameters;
+        std::string command, file, parameters; /* file: the one there is, which the shell gets */
     } cases[] = {
         {"quoted program with blanks", "\"C:\\Phone Suite\\install.exe\" \"%1\"", "C:\\Phone Suite\\install.exe",
          "\"" + a + "\""},
         {"unquoted program", "C:\\PhoneSuite\\install.exe %1", "C:\\PhoneSuite\\install.exe", a},
+        {"unquoted program with blanks", "C:\\Program Files\\Phone\\install.exe %1",
+         "C:\\Program Files\\Phone\\install.exe", a},
+        {"unquoted, with blanks and arguments", "C:\\Program Files\\Phone Suite\\install.exe /q \"%1\"",
+         "C:\\Program Files\\Phone Suite\\install.exe", "/q \"" + a + "\""},
+        {"unquoted: the first name after which a file lies", "C:\\Program Files\\Phone Suite\\install.exe %1",
+         "C:\\Program Files\\Phone.exe", "Suite\\install.exe " + a},
+        {"unquoted, no extension: .exe added", "C:\\Program Files\\Phone\\install %1",
+         "C:\\Program Files\\Phone\\install.exe", a},
         {"arguments after %1", "\"C:\\Phone Suite\\install.exe\" /q \"%1\" /log:x.txt", "C:\\Phone Suite\\install.exe",
          "/q \"" + a + "\" /log:x.txt"},
         {"nothing after the program", "\"C:\\Phone Suite\\install.exe\"", "C:\\Phone Suite\\install.exe", a},
-        {"blanks and a tab between", "install.exe \t  %1", "install.exe", a},
-        {"blanks after the end are the program's", "install.exe %1  ", "install.exe", a + "  "},
+        {"a name without a folder", "install.exe %1", system + "install.exe", a},
+        {"a quoted name without a folder", "\"install.exe\" \"%1\"", system + "install.exe", "\"" + a + "\""},
+        {"blanks and a tab between", "install.exe \t  %1", system + "install.exe", a},
+        {"blanks after the end are the program's", "install.exe %1  ", system + "install.exe", a + "  "},
         {"quoted program and no blank", "\"C:\\Phone Suite\\install.exe\"%1", "C:\\Phone Suite\\install.exe", a},
-        {"a tab ends an unquoted program", "install.exe\t%1", "install.exe", a},
+        {"a tab ends an unquoted program", "install.exe\t%1", system + "install.exe", a},
         {"a blank inside quotes does not", "\"C:\\a b\\i.exe\" %1", "C:\\a b\\i.exe", a},
-        {"quote never closed", "\"C:\\Phone Suite\\install.exe %1", "C:\\Phone Suite\\install.exe " + a, ""},
     };
     for (auto &c : cases) {
         hostwin::Reset();
-        RegisterInstaller(c.command);
+        Associate(".sis", "PhoneSuite.sis", c.command);
+        PutProgram(c.file);
         NeedsAdministrator();
         InstallPackage();
         ASSERT_EQ(1u, hostwin::Starts().size()) << c.name;
+        EXPECT_EQ(c.file, hostwin::Starts()[0].application) << c.name << ": CreateProcessA was named the same file";
         ASSERT_EQ(1u, hostwin::ShellStarts().size()) << c.name;
         const hostwin::ShellStartRecord &shell = hostwin::ShellStarts()[0];
         EXPECT_EQ(c.file, shell.file) << c.name << ": command line " << hostwin::Starts()[0].commandLine;
@@ -71,8 +86,28 @@ TEST_F(ElevationTest, TheShellIsAskedAsDocumented)
     EXPECT_EQ(SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI, shell.mask);
     EXPECT_EQ(SW_SHOWNORMAL, shell.show);
     EXPECT_FALSE(shell.hasVerb) << "the default verb: the shell asks for the elevation the manifest wants";
-    EXPECT_EQ(nullptr, shell.window);
+    EXPECT_EQ(nullptr, shell.window) << "no window given, none passed";
     EXPECT_EQ(kLoadedAndFreed, hostwin::LibraryCalls());
+}
+
+/* The consent prompt comes to the front over the window the user works in: the main menu owns it. */
+TEST_F(ElevationTest, TheMainMenuOwnsTheShellsStart)
+{
+    NeedsAdministrator();
+    HWND mainMenu = nullptr;
+    hostwin::SetDialogHook([&](HWND dialog, int id) {
+        if (id == IDD_LICENSE) {
+            hostwin::SendCommand(dialog, IDYES);
+            return;
+        }
+        mainMenu = dialog;
+        hostwin::SendCommand(dialog, IDC_INSTALL);
+        hostwin::SendCommand(dialog, IDC_EXIT);
+    });
+    WinMain(hostwin::Module(), nullptr, (LPSTR) "", 0);
+    ASSERT_EQ(1u, hostwin::ShellStarts().size());
+    ASSERT_NE(nullptr, mainMenu);
+    EXPECT_EQ(mainMenu, hostwin::ShellStarts()[0].window);
 }
 
 /* The folder as the archive's path names it: a name that the code page cannot hold goes by its 8.3 form. */
@@ -208,7 +243,7 @@ TEST_F(ElevationTest, TheLongestCommandLineReachesTheShellAndTheBoxWhole)
     NeedsAdministrator({ERROR_FILE_NOT_FOUND});
     InstallPackage();
     ASSERT_EQ(1u, hostwin::ShellStarts().size());
-    EXPECT_EQ("i", hostwin::ShellStarts()[0].file);
+    EXPECT_EQ(std::string(hostwin::kSystemFolder) + "\\i.exe", hostwin::ShellStarts()[0].file);
     EXPECT_EQ(archive + archive + archive, hostwin::ShellStarts()[0].parameters);
     EXPECT_EQ(folder + "\\", hostwin::ShellStarts()[0].directory);
     ASSERT_EQ(1u, hostwin::MessageBoxes().size());

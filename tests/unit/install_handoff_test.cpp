@@ -31,7 +31,8 @@ TEST_F(HandOffTest, StartsTheInstallerAsDocumented)
     InstallPackage();
     ASSERT_EQ(1u, hostwin::Starts().size());
     const hostwin::StartRecord &start = hostwin::Starts()[0];
-    EXPECT_FALSE(start.hasApplication);
+    EXPECT_TRUE(start.hasApplication) << "the program named, as found: CreateProcessA searches no further";
+    EXPECT_EQ("C:\\Phone Suite\\install.exe", start.application);
     EXPECT_EQ(std::string("\"C:\\Phone Suite\\install.exe\" \"") + kShortArchive + "\"", start.commandLine);
     EXPECT_FALSE(start.processAttributes);
     EXPECT_FALSE(start.threadAttributes);
@@ -60,10 +61,16 @@ TEST_F(HandOffTest, TheUsersChoiceForSisIsStarted)
     } cases[] = {
         {"no choice", [] {}, registered},
         {"a chosen installer",
-         [] { Choose(".sis", "Other.PhoneSuite.sis", "\"C:\\Other Suite\\setup.exe\" /install \"%1\""); },
+         [] {
+             Choose(".sis", "Other.PhoneSuite.sis", "\"C:\\Other Suite\\setup.exe\" /install \"%1\"");
+             PutProgram("C:\\Other Suite\\setup.exe");
+         },
          std::string("\"C:\\Other Suite\\setup.exe\" /install \"") + kShortArchive + "\""},
         {"one picked by browsing, with no placeholder",
-         [] { Choose(".sis", "Applications\\sisinst.exe", "C:\\Tools\\sisinst.exe"); },
+         [] {
+             Choose(".sis", "Applications\\sisinst.exe", "C:\\Tools\\sisinst.exe");
+             PutProgram("C:\\Tools\\sisinst.exe");
+         },
          std::string("C:\\Tools\\sisinst.exe ") + kShortArchive},
         {"a class that is not there", [] { Choose(".sis", "Gone.sis"); }, registered},
     };
@@ -370,9 +377,11 @@ TEST_F(HandOffTest, TheHandOffAtItsLimits)
         {"short path of 259 characters", FolderOf(259 - 19, 6), true, "i.exe", 0,
          "i.exe " + ShortFormOf(FolderOf(259 - 19, 6)) + "\\CARDWI~1.JAR", false},
         {"short path that needs 261 bytes", FolderOf(259 - 19, 7), true, "i.exe", 0, "", true},
-        {".sis command of 259 characters", "C:\\Setup", true, "i" + std::string(258, 'c'), 0,
-         "i" + std::string(258, 'c') + " " + kShortArchive, false},
-        {".sis command of 260 characters", "C:\\Setup", true, "i" + std::string(259, 'c'), 0, "", true},
+        /* No file name is longer than 255 characters: the program of the longest command has a folder. */
+        {".sis command of 259 characters", "C:\\Setup", true, "C:\\" + std::string(250, 'c') + "\\i.exe", 0,
+         "C:\\" + std::string(250, 'c') + "\\i.exe " + kShortArchive, false},
+        {".sis command of 260 characters", "C:\\Setup", true, "C:\\" + std::string(251, 'c') + "\\i.exe", 0, "",
+         true},
         {"command line of 779 characters", longest, false, "i %1%1%1", 0,
          "i " + longest + "\\" PACKAGE_FILE_NAME + longest + "\\" PACKAGE_FILE_NAME + longest + "\\" PACKAGE_FILE_NAME,
          false},

@@ -133,7 +133,7 @@ TEST_F(TempFolderTest, TheShellStartsAnAdministratorsProgramInTheFolderToo)
     InstallPackage();
     ASSERT_EQ(1u, hostwin::ShellStarts().size());
     const hostwin::ShellStartRecord &shell = hostwin::ShellStarts()[0];
-    EXPECT_EQ("install.exe", shell.file);
+    EXPECT_EQ(std::string(hostwin::kSystemFolder) + "\\install.exe", shell.file) << "the program found, by its path";
     EXPECT_EQ(kOwnShortArchive, shell.parameters);
     EXPECT_EQ(kOwnFolder, shell.directory);
     EXPECT_TRUE(handed == ReadHostFile(CARDWICK_ARCHIVE_PATH));

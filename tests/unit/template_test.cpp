@@ -20,7 +20,7 @@ const ExpandCase kCases[] = {
     {"open", "open", 0, "open AB"},
     {"50%%", "50%", 0, "50% AB"},
     {"%%1", "%1", 0, "%1 AB"},
-    {"%0", "0", 0, "0 AB"},
+    {"%0", "AB", 1, "AB"},
     {"%L", "AB", 1, "AB"},
     {"x%2y", "xy", 0, "xy AB"},
     {"100%", "100", 0, "100 AB"},
@@ -36,6 +36,13 @@ const ExpandCase kCases[] = {
     {"i.exe %*", "i.exe ", 0, "i.exe  AB"},
     {"%L%*%l", "ABAB", 1, "ABAB"},
     {"%%L %%*", "%L %*", 0, "%L %* AB"},
+    /* "%V" and "%v", the verb's file, are the long name too, and "%0" the file, "%1". */
+    {"\"recorder.exe\" \"%V\"", "\"recorder.exe\" \"AB\"", 1, "\"recorder.exe\" \"AB\""},
+    {"i.exe %v", "i.exe AB", 1, "i.exe AB"},
+    {"\"i.exe\" \"%0\"", "\"i.exe\" \"AB\"", 1, "\"i.exe\" \"AB\""},
+    {"%%V %%v %%0", "%V %v %0", 0, "%V %v %0 AB"},
+    {"%W%U%w%u", "WUwu", 0, "WUwu AB"},
+    {"%\x10", "\x10", 0, "\x10 AB"}, /* the byte that 0x20 added would make a "0" */
     {"%K%M%k%m", "KMkm", 0, "KMkm AB"},
     {"%SystemRoot%\\v.exe", "SystemRoot\\v.exe", 0, "SystemRoot\\v.exe AB"},
     {"x\x80%\x81y", "x\x80\x81y", 0, "x\x80\x81y AB"},
