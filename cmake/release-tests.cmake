@@ -12,7 +12,7 @@ add_test(NAME release_signing_refused COMMAND ${CARDWICK_CHECKS}/check_signing_r
 add_test(NAME release_shape COMMAND ${Python3_EXECUTABLE} ${CARDWICK_CHECKS}/check_exe.py
          ${CARDWICK_RELEASE}/unsigned/cardwick_setup.exe ${CARDWICK_LICENSE_FILE} ${CARDWICK_ARCHIVE_FILE}
          ${CMAKE_SOURCE_DIR} ${CARDWICK_RELEASE}/unsigned ${CARDWICK_RELEASE}/unsigned/setup.res
-         --host ${CARDWICK_WEB_HOST} --manifest --version-info)
+         --host ${CARDWICK_WEB_HOST} --manifest --version-info --rsrc-page-from ${CARDWICK_RSRC_PAGE_FROM})
 set_tests_properties(release_signature release_signing_refused release_shape PROPERTIES
                      FIXTURES_REQUIRED release TIMEOUT 600)
 

@@ -37,7 +37,7 @@ set(CARDWICK_CHECKS ${CMAKE_SOURCE_DIR}/tests/build)
 set(CARDWICK_SETTINGS -DCARDWICK_WEB_HOST=${CARDWICK_WEB_HOST} -DCARDWICK_LICENSE_FILE=${CARDWICK_LICENSE_FILE}
     -DCARDWICK_ARCHIVE_FILE=${CARDWICK_ARCHIVE_FILE} -DCARDWICK_MANIFEST=${CARDWICK_MANIFEST}
     -DCARDWICK_VERSION_INFO=${CARDWICK_VERSION_INFO})
-set(CARDWICK_SHAPE --host ${CARDWICK_WEB_HOST})
+set(CARDWICK_SHAPE --host ${CARDWICK_WEB_HOST} --rsrc-page-from ${CARDWICK_RSRC_PAGE_FROM})
 if(CARDWICK_MANIFEST)
   list(APPEND CARDWICK_SHAPE --manifest)
 endif()
@@ -47,6 +47,11 @@ endif()
 add_test(NAME exe_shape COMMAND ${Python3_EXECUTABLE} ${CARDWICK_CHECKS}/check_exe.py $<TARGET_FILE:cardwick_setup>
          ${CARDWICK_LICENSE_FILE} ${CARDWICK_ARCHIVE_FILE} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${CARDWICK_RES}
          ${CARDWICK_SHAPE})
+# Launchers around archives of one byte less than the size from which .rsrc's data is page-aligned in the
+# file and of that size, built in layout/, checked as the exe is.
+add_test(NAME exe_layout COMMAND ${CARDWICK_CHECKS}/check_layout.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/layout
+         ${CARDWICK_RSRC_PAGE_FROM} ${CARDWICK_LICENSE_FILE} ${CARDWICK_SETTINGS} -- ${CARDWICK_SHAPE})
+set_tests_properties(exe_layout PROPERTIES TIMEOUT 600)
 add_test(NAME exe_reproducible COMMAND ${CARDWICK_CHECKS}/check_reproducible.sh ${CMAKE_SOURCE_DIR}
          $<TARGET_FILE:cardwick_setup> ${CARDWICK_SETTINGS})
 add_test(NAME settings_refused COMMAND ${CARDWICK_CHECKS}/check_settings.sh ${CMAKE_SOURCE_DIR})
