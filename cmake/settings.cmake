@@ -100,6 +100,8 @@ endfunction()
 cardwick_json_string(json_license "${CARDWICK_LICENSE_FILE}")
 cardwick_json_string(json_archive "${CARDWICK_ARCHIVE_FILE}")
 cardwick_json_string(json_host "${CARDWICK_WEB_HOST}")
+cardwick_json_string(json_doc_url "${CARDWICK_DOC_URL}")
+cardwick_json_string(json_support_url "${CARDWICK_SUPPORT_URL}")
 set(json_manifest false)
 if(CARDWICK_MANIFEST)
   set(json_manifest true)
@@ -112,6 +114,8 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/settings.json CONTENT [[{
   "license_file": @json_license@,
   "archive_file": @json_archive@,
   "web_host": @json_host@,
+  "doc_url": @json_doc_url@,
+  "support_url": @json_support_url@,
   "manifest": @json_manifest@,
   "version_info": @json_version_info@
 }
