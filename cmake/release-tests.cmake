@@ -18,4 +18,5 @@ set_tests_properties(release_signature release_signing_refused release_shape PRO
 
 # e2e_release and e2e_release_win64, in windows-tests.cmake's lists of modules, run a signed and the unsigned
 # release exe under Wine in both kinds of prefix.
-set_property(TEST e2e_release e2e_release_win64 APPEND PROPERTY FIXTURES_REQUIRED release)
+set_property(TEST ${CARDWICK_E2E_TESTS_release} ${CARDWICK_E2E_TESTS_release_win64} APPEND PROPERTY
+             FIXTURES_REQUIRED release)
