@@ -1,8 +1,10 @@
 """How the cost grows with the archive: the launcher and the NSIS peer, each built around the same random
 archive of 16 MiB, 256 MiB and 1 GiB (stored by both, no compression), and measured under Wine: the exe's
 size, the build's time and peak memory, the time to the first window, and the time from Yes to the phone
-installer's start. Run through `bench/run --scale [RUNS]`, after bench/run's own build. Needs about 6 GB
-of disk in build/bench/scale and 2.5 GB of memory for the largest build."""
+installer's start. Beside each size's first windows, in the same interleaved runs, the windows preset's
+exe and the peer around the sample archive, so that the table shows what the archive adds. Run through
+`bench/run --scale [RUNS]`, after bench/run's own build. Needs about 6 GB of disk in build/bench/scale and
+2.5 GB of memory for the largest build."""
 import os
 import shutil
 import statistics
@@ -109,7 +111,7 @@ def measure_size(size, runs, watcher):
     os.makedirs(folder)
     archive = os.path.join(folder, "archive.jar")
     make_archive(archive, size)
-    figures = {name: {"exe": [], "beyond": [], "build": [], "memory": [], "window": [], "yes": []}
+    figures = {name: {"exe": [], "beyond": [], "build": [], "memory": [], "window": [], "yes": [], "sample": []}
                for name in ("launcher", "peer")}
     exes = {}
     payload = size + os.path.getsize(measure.LICENSE)
@@ -125,11 +127,13 @@ def measure_size(size, runs, watcher):
             figures[name]["memory"].append(peak)
     work = os.path.join(folder, "work")
     os.makedirs(work)
-    for exe in exes.values():  # warm-up: the exe's pages in the cache, as after a download
+    samples = {"launcher": measure.LAUNCHER, "peer": measure.PEER}
+    for exe in list(exes.values()) + list(samples.values()):  # warm-up: the pages in the cache, as after a download
         measure.first_window(watcher, exe, work)
-    for _ in range(runs):  # interleaved: launcher, peer, launcher, peer ...
-        for name, exe in exes.items():
-            figures[name]["window"].append(measure.first_window(watcher, exe, work)[0])
+    for _ in range(runs):  # interleaved: launcher, peer, the sample's launcher, the sample's peer, launcher ...
+        for key, programs in (("window", exes), ("sample", samples)):
+            for name, exe in programs.items():
+                figures[name][key].append(measure.first_window(watcher, exe, work)[0])
     log = os.path.join(folder, "installer.log")
     for _ in range(runs):
         for name, exe in exes.items():
@@ -141,6 +145,7 @@ def measure_size(size, runs, watcher):
 def main():
     runs = int(sys.argv[1]) if len(sys.argv) > 1 else 5
     os.makedirs(SCALE, exist_ok=True)
+    measure.build_peers()  # the peer around the sample archive, beside each size's
     server = measure.start_display()
     results = []
     try:
@@ -168,8 +173,23 @@ def main():
                                                ("build", "Build of the exe", "s", 1, 2),
                                                ("memory", "Peak memory of the build", "MB", 1 / 1024.0, 0),
                                                ("window", "Time to the first window", "ms", 1000, 0),
+                                               ("sample", "The same with the sample archive, same runs", "ms",
+                                                1000, 0),
                                                ("yes", "Yes to the phone installer's start", "ms", 1000, 0)):
             print("| %s %s" % (size_name(size), measure.row(name, ours[key], peer[key], unit, scale, digits)))
+    print()
+    print("The first window at each size over the same program's with the sample archive (%d KiB), medians of the "
+          "same runs:" % (os.path.getsize(measure.ARCHIVE) // 1024))
+    print()
+    print("| Archive | launcher (ms) | launcher, sample (ms) | launcher's ratio | NSIS peer (ms) | peer, sample (ms) | "
+          "peer's ratio |")
+    print("|---|---|---|---|---|---|---|")
+    for size, figures in results:
+        cells = []
+        for name in ("launcher", "peer"):
+            window, sample = (statistics.median(figures[name][key]) for key in ("window", "sample"))
+            cells += ["%.0f" % (window * 1000), "%.0f" % (sample * 1000), "%.2f" % (window / sample)]
+        print("| %s | %s |" % (size_name(size), " | ".join(cells)))
 
 
 if __name__ == "__main__":

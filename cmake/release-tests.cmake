@@ -12,10 +12,11 @@ add_test(NAME release_signing_refused COMMAND ${CARDWICK_CHECKS}/check_signing_r
 add_test(NAME release_shape COMMAND ${Python3_EXECUTABLE} ${CARDWICK_CHECKS}/check_exe.py
          ${CARDWICK_RELEASE}/unsigned/cardwick_setup.exe ${CARDWICK_LICENSE_FILE} ${CARDWICK_ARCHIVE_FILE}
          ${CMAKE_SOURCE_DIR} ${CARDWICK_RELEASE}/unsigned ${CARDWICK_RELEASE}/unsigned/setup.res
-         --host ${CARDWICK_WEB_HOST} --manifest --version-info)
+         --host ${CARDWICK_WEB_HOST} --manifest --version-info --rsrc-page-from ${CARDWICK_RSRC_PAGE_FROM})
 set_tests_properties(release_signature release_signing_refused release_shape PROPERTIES
                      FIXTURES_REQUIRED release TIMEOUT 600)
 
 # e2e_release and e2e_release_win64, in windows-tests.cmake's lists of modules, run a signed and the unsigned
 # release exe under Wine in both kinds of prefix.
-set_property(TEST e2e_release e2e_release_win64 APPEND PROPERTY FIXTURES_REQUIRED release)
+set_property(TEST ${CARDWICK_E2E_TESTS_release} ${CARDWICK_E2E_TESTS_release_win64} APPEND PROPERTY
+             FIXTURES_REQUIRED release)

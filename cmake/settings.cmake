@@ -77,6 +77,14 @@ elseif(CARDWICK_ARCHIVE_SIZE GREATER CARDWICK_ARCHIVE_LIMIT)
   message(FATAL_ERROR "CARDWICK_ARCHIVE_FILE: ${CARDWICK_ARCHIVE_FILE} has ${CARDWICK_ARCHIVE_SIZE} bytes; "
           "the launcher carries at most ${CARDWICK_ARCHIVE_LIMIT} (1 GiB), since a 32-bit process maps the whole exe into its 2 GB")
 endif()
+# From this archive size up, the exe's layout starts .rsrc's data, the archive's section, at a file offset
+# that is a multiple of 4096 (cmake/cardwick_setup.ld; up to 4,095 bytes of zeroes before it). Wine maps
+# such a section from the file and reads any other whole before the first window, about 0.6 ms for each
+# MiB of archive. At 1 MiB that read is 0.4% of the sample's first window and the most padding 0.4% of the
+# file: below, the padding costs a larger share of the file than the read costs of the time (2% of the
+# file for 0.1 ms at the sample's size), and Windows, which maps an image page by page whatever its
+# layout, gains nothing from it; above, the read grows with the archive and the padding does not.
+set(CARDWICK_RSRC_PAGE_FROM 1048576)
 # An edit of either file configures again: the licence is checked anew, and the host tests expect its size.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CARDWICK_LICENSE_FILE}" "${CARDWICK_ARCHIVE_FILE}")
 file(SIZE "${CARDWICK_LICENSE_FILE}" CARDWICK_LICENSE_SIZE)
@@ -92,6 +100,8 @@ endfunction()
 cardwick_json_string(json_license "${CARDWICK_LICENSE_FILE}")
 cardwick_json_string(json_archive "${CARDWICK_ARCHIVE_FILE}")
 cardwick_json_string(json_host "${CARDWICK_WEB_HOST}")
+cardwick_json_string(json_doc_url "${CARDWICK_DOC_URL}")
+cardwick_json_string(json_support_url "${CARDWICK_SUPPORT_URL}")
 set(json_manifest false)
 if(CARDWICK_MANIFEST)
   set(json_manifest true)
@@ -104,6 +114,8 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/settings.json CONTENT [[{
   "license_file": @json_license@,
   "archive_file": @json_archive@,
   "web_host": @json_host@,
+  "doc_url": @json_doc_url@,
+  "support_url": @json_support_url@,
   "manifest": @json_manifest@,
   "version_info": @json_version_info@
 }

@@ -37,7 +37,7 @@ set(CARDWICK_CHECKS ${CMAKE_SOURCE_DIR}/tests/build)
 set(CARDWICK_SETTINGS -DCARDWICK_WEB_HOST=${CARDWICK_WEB_HOST} -DCARDWICK_LICENSE_FILE=${CARDWICK_LICENSE_FILE}
     -DCARDWICK_ARCHIVE_FILE=${CARDWICK_ARCHIVE_FILE} -DCARDWICK_MANIFEST=${CARDWICK_MANIFEST}
     -DCARDWICK_VERSION_INFO=${CARDWICK_VERSION_INFO})
-set(CARDWICK_SHAPE --host ${CARDWICK_WEB_HOST})
+set(CARDWICK_SHAPE --host ${CARDWICK_WEB_HOST} --rsrc-page-from ${CARDWICK_RSRC_PAGE_FROM})
 if(CARDWICK_MANIFEST)
   list(APPEND CARDWICK_SHAPE --manifest)
 endif()
@@ -47,6 +47,11 @@ endif()
 add_test(NAME exe_shape COMMAND ${Python3_EXECUTABLE} ${CARDWICK_CHECKS}/check_exe.py $<TARGET_FILE:cardwick_setup>
          ${CARDWICK_LICENSE_FILE} ${CARDWICK_ARCHIVE_FILE} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${CARDWICK_RES}
          ${CARDWICK_SHAPE})
+# Launchers around archives of one byte less than the size from which .rsrc's data is page-aligned in the
+# file and of that size, built in layout/, checked as the exe is.
+add_test(NAME exe_layout COMMAND ${CARDWICK_CHECKS}/check_layout.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/layout
+         ${CARDWICK_RSRC_PAGE_FROM} ${CARDWICK_LICENSE_FILE} ${CARDWICK_SETTINGS} -- ${CARDWICK_SHAPE})
+set_tests_properties(exe_layout PROPERTIES TIMEOUT 600)
 add_test(NAME exe_reproducible COMMAND ${CARDWICK_CHECKS}/check_reproducible.sh ${CMAKE_SOURCE_DIR}
          $<TARGET_FILE:cardwick_setup> ${CARDWICK_SETTINGS})
 add_test(NAME settings_refused COMMAND ${CARDWICK_CHECKS}/check_settings.sh ${CMAKE_SOURCE_DIR})
@@ -62,6 +67,40 @@ add_test(NAME sample_archive_reproducible COMMAND ${CMAKE_SOURCE_DIR}/scripts/ma
 # programs and DLLs and the web pages run in both kinds.
 set(CARDWICK_E2E_MODULES main_menu licence web install wait codepage trust release image folders large medium program)
 set(CARDWICK_E2E_WIN64_MODULES main_menu licence web install wait image release medium program)
+# Modules that run as so many ctest tests side by side, in both kinds, MODULE=COUNT: the suite takes as long
+# as its longest test, and each of these took over a minute, up to two. Each shard runs every COUNT-th test
+# of the module (tests/e2e/shard.py), with its own copy of the prefix, scratch folder and display; a test
+# takes 10 to 40 s, so a shard holds about two.
+set(CARDWICK_E2E_SHARDS web=4 install=4 release=4 wait=3 folders=2 program=2)
+
+# The ctest tests of one module in one kind: e2e_<module><suffix>, or e2e_<module>_<n>of<count><suffix> for
+# each shard; all labelled e2e_<module><suffix> (ctest -L), and their names in CARDWICK_E2E_TESTS_<that>.
+function(cardwick_e2e_module module arch suffix)
+  set(count 1)
+  foreach(entry ${CARDWICK_E2E_SHARDS})
+    if(entry MATCHES "^${module}=([1-9][0-9]*)$")
+      set(count ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set(tests)
+  foreach(number RANGE 1 ${count})
+    if(count EQUAL 1)
+      set(name e2e_${module}${suffix})
+      set(copy ${module})
+      set(command -m unittest -v test_${module})
+    else()
+      set(name e2e_${module}_${number}of${count}${suffix})
+      set(copy ${module}_${number}of${count})
+      set(command shard.py test_${module} ${number} ${count})
+    endif()
+    add_test(NAME ${name} COMMAND ${Python3_EXECUTABLE} ${command} WORKING_DIRECTORY ${CARDWICK_E2E})
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine${suffix} TIMEOUT 900 LABELS e2e_${module}${suffix}
+      ENVIRONMENT "CARDWICK_BUILD=${CMAKE_BINARY_DIR};CARDWICK_E2E_ARCH=${arch};CARDWICK_E2E_COPY=${copy};PYTHONDONTWRITEBYTECODE=1")
+    list(APPEND tests ${name})
+  endforeach()
+  set(CARDWICK_E2E_TESTS_${module}${suffix} ${tests} PARENT_SCOPE)
+endfunction()
+
 foreach(arch win32 win64)
   if(arch STREQUAL win32)
     set(suffix "")
@@ -70,14 +109,11 @@ foreach(arch win32 win64)
     set(suffix _${arch})
     set(modules ${CARDWICK_E2E_WIN64_MODULES})
   endif()
-  set(env "CARDWICK_BUILD=${CMAKE_BINARY_DIR};CARDWICK_E2E_ARCH=${arch}")
   add_test(NAME e2e_prefix${suffix} COMMAND ${Python3_EXECUTABLE} ${CARDWICK_E2E}/harness.py --boot)
-  set_tests_properties(e2e_prefix${suffix} PROPERTIES FIXTURES_SETUP wine${suffix} ENVIRONMENT "${env}")
+  set_tests_properties(e2e_prefix${suffix} PROPERTIES FIXTURES_SETUP wine${suffix}
+                       ENVIRONMENT "CARDWICK_BUILD=${CMAKE_BINARY_DIR};CARDWICK_E2E_ARCH=${arch}")
   foreach(module ${modules})
-    add_test(NAME e2e_${module}${suffix} COMMAND ${Python3_EXECUTABLE} -m unittest -v test_${module}
-             WORKING_DIRECTORY ${CARDWICK_E2E})
-    set_tests_properties(e2e_${module}${suffix} PROPERTIES FIXTURES_REQUIRED wine${suffix} TIMEOUT 900
-                         ENVIRONMENT "${env};CARDWICK_E2E_COPY=${module};PYTHONDONTWRITEBYTECODE=1")
+    cardwick_e2e_module(${module} ${arch} "${suffix}")
   endforeach()
 endforeach()
 include(cmake/release-tests.cmake)
@@ -87,5 +123,5 @@ add_test(NAME large_archive_build COMMAND ${CARDWICK_CHECKS}/make_large_build.sh
          ${CMAKE_BINARY_DIR}/large-archive 67108864 -DCARDWICK_WEB_HOST=${CARDWICK_WEB_HOST}
          -DCARDWICK_LICENSE_FILE=${CARDWICK_LICENSE_FILE})
 set_tests_properties(large_archive_build PROPERTIES FIXTURES_SETUP large_archive TIMEOUT 600)
-set_property(TEST e2e_large APPEND PROPERTY FIXTURES_REQUIRED large_archive)
+set_property(TEST ${CARDWICK_E2E_TESTS_large} APPEND PROPERTY FIXTURES_REQUIRED large_archive)
 include(cmake/conformance.cmake)

@@ -30,6 +30,9 @@ target_link_options(cardwick_setup PRIVATE
   -nostdlib -s -Wl,-e,_SetupStart@0 -Wl,--subsystem,windows:4.0 -Wl,--major-os-version,4 -Wl,--minor-os-version,0
   -Wl,--no-insert-timestamp -Wl,--gc-sections -Wl,--build-id=none
   -Wl,--dynamicbase -Wl,--nxcompat -Wl,--tsaware -Wl,--no-seh)
+if(CARDWICK_ARCHIVE_SIZE GREATER_EQUAL CARDWICK_RSRC_PAGE_FROM)
+  target_link_options(cardwick_setup PRIVATE -Wl,--defsym,__rsrc_file_alignment__=4096)
+endif()
 target_link_libraries(cardwick_setup PRIVATE kernel32 user32 advapi32)
 set_target_properties(cardwick_setup PROPERTIES OUTPUT_NAME cardwick_setup LINKER_LANGUAGE CXX
   LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/cardwick_setup.ld)

@@ -6,7 +6,11 @@ With --host HOST, every web address and every dialog text that names the site na
 (a build with CARDWICK_MANIFEST on), one more resource: the application manifest, read back element by
 element (execution level, supported systems, the common controls dependency, both DPI entries). With
 --version-info (CARDWICK_VERSION_INFO on), one more: the version information, read back value by value.
-Usage: check_exe.py EXE LICENCE ARCHIVE SOURCE_DIR BUILD_DIR RES [--host HOST] [--manifest] [--version-info]"""
+With --rsrc-page-from BYTES (the build's CARDWICK_RSRC_PAGE_FROM): for an archive of at least that many
+bytes, .rsrc's data starts at a file offset that is a multiple of 4096, after fewer than 4096 zeroes that
+end .idata; for a smaller one, .idata ends with its import tables, as the layout has it without that.
+Usage: check_exe.py EXE LICENCE ARCHIVE SOURCE_DIR BUILD_DIR RES [--host HOST] [--manifest] [--version-info]
+                    [--rsrc-page-from BYTES]"""
 import argparse
 import os
 import re
@@ -79,12 +83,14 @@ class Pe:
         self.directories = [struct.unpack_from("<II", data, optional + 96 + 8 * i) for i in range(16)]
         self.sections = []
         self.rights = []  # (name, characteristics, bytes in the file)
+        self.table = []  # (name, virtual size, file offset)
         for i in range(sections):
             at = optional + optional_size + 40 * i
             name, vsize, va, raw_size, raw = struct.unpack_from("<8sIIII", data, at)
             name = name.rstrip(b"\0").decode()
             self.sections.append((name, va, max(vsize, raw_size), raw))
             self.rights.append((name, struct.unpack_from("<I", data, at + 36)[0], data[raw:raw + raw_size]))
+            self.table.append((name, vsize, raw))
 
     def offset(self, rva):
         for _, va, size, raw in self.sections:
@@ -104,6 +110,29 @@ class Pe:
                 return dlls
             dlls.append(self.cstring(descriptor[3]))
             at += 20
+
+    def import_tables_end(self):
+        """The RVA just past the import tables: the descriptors, each DLL's name, lookup and address
+        tables, and the hint and name of each function imported by name."""
+        ends, at = [], self.offset(self.directories[1][0])
+        while True:
+            descriptor = struct.unpack_from("<IIIII", self.data, at)
+            at += 20
+            ends.append(self.directories[1][0] + at - self.offset(self.directories[1][0]))
+            if not any(descriptor):
+                return max(ends)
+            lookup, _, _, name, addresses = descriptor
+            ends.append(name + len(self.cstring(name)) + 1)
+            for table in (lookup, addresses):
+                entry = table
+                while True:
+                    value = struct.unpack_from("<I", self.data, self.offset(entry))[0]
+                    entry += 4
+                    if not value:
+                        break
+                    if not value & 0x80000000:  # by name: a 2-byte hint, then the name
+                        ends.append(value + 2 + len(self.cstring(value + 2)) + 1)
+                ends.append(entry)
 
     def relocations(self):
         """File offsets of the HIGHLOW fixups of the base relocation table, in table order. Raises
@@ -295,6 +324,26 @@ def check_manifest(expect, body):
         expect(what, None if element is None else (element.text or "").strip(), wanted)
 
 
+def check_rsrc_offset(expect, pe, archive_size, page_from):
+    """Where .rsrc's data starts in the file, for an archive of archive_size bytes (cmake/cardwick_setup.ld)."""
+    table = {name: (vsize, raw) for name, vsize, raw in pe.table}
+    if ".rsrc" not in table or ".idata" not in table:
+        return
+    idata_size, idata_raw = table[".idata"]
+    idata_va = next(va for name, va, _, _ in pe.sections if name == ".idata")
+    tail = idata_va + idata_size - pe.import_tables_end()
+    rsrc_raw = table[".rsrc"][1]
+    print(".rsrc's data at file offset %#x; %d bytes in .idata past its import tables" % (rsrc_raw, tail))
+    if archive_size >= page_from:
+        expect(".rsrc's file offset modulo 4096 (archive of %d bytes)" % archive_size, rsrc_raw % 4096, 0)
+        expect("bytes past the import tables, fewer than 4096", 0 <= tail < 4096, True)
+        at = idata_raw + idata_size - max(tail, 0)
+        expect("bytes past the import tables all zero", pe.data[at:idata_raw + idata_size].strip(b"\0"), b"")
+    else:
+        # Sections end at 4-byte boundaries: a DLL's name may be followed by up to 3 bytes that round it.
+        expect("bytes past the import tables (archive of %d bytes)" % archive_size, 0 <= tail < 4, True)
+
+
 def pesec(exe):
     """Debian's pesec (package pev) on the exe: its verdict printed whole, the three flags it reads returned."""
     if shutil.which("pesec") is None:
@@ -316,6 +365,7 @@ def main():
     parser.add_argument("--host")
     parser.add_argument("--manifest", action="store_true")
     parser.add_argument("--version-info", action="store_true")
+    parser.add_argument("--rsrc-page-from", type=int)
     args = parser.parse_args()
     exe, licence, archive, source, build, res = args.exe, args.licence, args.archive, args.source, args.build, args.res
     data = open(exe, "rb").read()
@@ -370,6 +420,8 @@ def main():
     expect("executable sections", [name for name, rights, _ in pe.rights if rights & SCN_MEM_EXECUTE], [".text"])
     expect("sections both writable and executable",
            [name for name, rights, _ in pe.rights if rights & SCN_MEM_EXECUTE and rights & SCN_MEM_WRITE], [])
+    if args.rsrc_page_from is not None:
+        check_rsrc_offset(expect, pe, len(by_key.get(("SIS", 1011), b"")), args.rsrc_page_from)
     expect("relocations stripped", bool(pe.characteristics & RELOCS_STRIPPED), False)
     for name, bit in (("DYNAMIC_BASE", DYNAMIC_BASE), ("NX_COMPAT", NX_COMPAT), ("NO_SEH", NO_SEH),
                       ("TERMINAL_SERVER_AWARE", TERMINAL_SERVER_AWARE)):

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The release builds of make_release_builds.sh: the signature verifies against the test CA and no other,
-# names the product, uses SHA-256 and the last commit's time; two signed builds from two folders are the
-# same bytes; without its signature the exe is the unsigned build byte for byte; and the unsigned build
-# carries no signature and says so in one line of its build's output, which a signed build does not.
+# names the product, uses SHA-256 and the time that the build took from the last commit (a commit made since
+# then changes nothing here); two signed builds from two folders are the same bytes; without its signature
+# the exe is the unsigned build byte for byte; and the unsigned build carries no signature and says so in
+# one line of its build's output, which a signed build does not.
 # Usage: check_signed.sh SOURCE_DIR RELEASE_DIR WEB_HOST
 set -uo pipefail
 source_dir=$1
@@ -15,7 +16,14 @@ trap 'rm -rf "$work"' EXIT
 
 source "$(dirname "$0")/tally.sh"
 
-time=$(git -C "$source_dir" log -1 --format=%ct)
+time=$(cat "$release/signing.time")
+# A commit's time, of the branch or of one amended since.
+if git -C "$source_dir" log --reflog --format=%ct | grep -x "$time" > /dev/null; then pass
+else fail "the signing time $time is no commit's time"; fi
+for tree in signed-a signed-b; do
+    if grep -q ", signing time $time)\$" "$release/$tree.build.log"; then pass
+    else fail "$tree's build does not say it signed with the time $time"; fi
+done
 osslsigncode verify -CAfile "$release/pki/ca.pem" -in "$signed" > "$work/verify.log" 2>&1
 code=$?
 if [ "$code" -eq 0 ] && tail -n 1 "$work/verify.log" | grep -qx Succeeded; then pass

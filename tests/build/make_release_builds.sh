@@ -2,7 +2,8 @@
 # Makes what the release tests use, in OUT_DIR: a throwaway certificate authority with a code-signing
 # certificate, one for web servers and an expired one (pki/), and three builds of the release preset with
 # the settings given: two signed ones (signed-a; signed-b from a copy of the sources in another folder) and
-# an unsigned one (unsigned), each with the log of its build beside it (NAME.build.log).
+# an unsigned one (unsigned), each with the log of its build beside it (NAME.build.log), and the signing time
+# that the first one used (signing.time).
 # Nothing here needs the network, and no key leaves the build tree.
 # Usage: make_release_builds.sh SOURCE_DIR OUT_DIR [CMAKE_ARGS...]
 set -euo pipefail
@@ -57,8 +58,11 @@ sign=(-DCARDWICK_SIGN_PKCS12="$pki/codesign.p12" -DCARDWICK_SIGN_PASSWORD_FILE="
 copy=$out/sources
 mkdir "$copy"
 tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$copy" -xf -
-# One signing time taken from the last commit, the other from SOURCE_DATE_EPOCH set to the same time.
+# One signing time taken from the last commit, the other from SOURCE_DATE_EPOCH set to the time that the
+# first build says it took (signing.time): a commit made meanwhile changes neither.
 (unset SOURCE_DATE_EPOCH; build "$source_dir" signed-a "$@" "${sign[@]}")
-SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct) build "$copy" signed-b "$@" "${sign[@]}"
+sed -n 's/^Signed .*, signing time \([0-9]*\))$/\1/p' "$out/signed-a.build.log" > "$out/signing.time"
+[ -s "$out/signing.time" ] || { echo "FAILED: signed-a's build names no signing time"; cat "$out/signed-a.build.log"; exit 1; }
+SOURCE_DATE_EPOCH=$(cat "$out/signing.time") build "$copy" signed-b "$@" "${sign[@]}"
 build "$source_dir" unsigned "$@"
 echo "made $out: pki, signed-a, signed-b (from $copy), unsigned"

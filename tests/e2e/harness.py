@@ -9,10 +9,11 @@ its name) or "by-hand"; so modules of both kinds can run side by side, sharing n
 or drive C. Each test class starts from a fresh copy and its own Xvfb display, and every Wine process is
 ended after each test.
 
-What the tests expect of the exe follows the build's settings, from the build tree's settings.json:
-the licence and the archive it carries, the web host, whether it has a manifest. Its names and texts (the
-windows' titles, the boxes' caption and texts, the wait's debug line, the archive's name, the record)
-come from the product's headers, read as the compiler reads them.
+What the tests expect of the exe follows the build's settings, from the build tree's settings.json: the
+licence and the archive it carries, the web host and the two addresses that configure makes from it,
+whether it has a manifest. Its names and texts (the windows' titles, the boxes' caption and texts, the
+wait's debug line, the archive's name, the record) come from the product's headers, read as the compiler
+reads them.
 
 Shared by the modules: the control ids, the licence check, the stand-ins' logs (StandinLog), the
 stand-in installer's settings and the walk through the Install road (InstallCase), with what several
@@ -107,8 +108,8 @@ LICENSE_TEXT = LICENSE_BYTES.decode("ascii")  # configure refuses any other lice
 ARCHIVE_BYTES = read_bytes(ARCHIVE)
 ARCHIVE_SIZE = len(ARCHIVE_BYTES)
 WEB_HOST = SETTINGS["web_host"]
-DOC_URL = "http://%s/onlinedoc.asp?version=%s&edition=p900_ostra" % (WEB_HOST, product_text("CARDWICK_VERSION"))
-SUPPORT_URL = "http://%s/onlinesup.asp?version=%s&edition=ostra" % (WEB_HOST, product_text("CARDWICK_VERSION"))
+DOC_URL = SETTINGS["doc_url"]  # the two addresses as configure made them from the host and the version
+SUPPORT_URL = SETTINGS["support_url"]
 MANIFEST = SETTINGS["manifest"]
 VERSION_INFO = SETTINGS.get("version_info", False)
 

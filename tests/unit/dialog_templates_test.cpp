@@ -8,6 +8,13 @@ namespace {
 
 using hostwin::DialogItem;
 
+/* A build with the manifest draws the current controls, whose templates name the shell's dialog face. */
+#ifdef CARDWICK_MANIFEST_FILE
+const char kFontName[] = "MS Shell Dlg";
+#else
+const char kFontName[] = "MS Sans Serif";
+#endif
+
 struct ExpectedDialog {
     DWORD style;
     int cx, cy;
@@ -28,7 +35,7 @@ void ExpectTemplate(int id, const ExpectedDialog &expected)
     EXPECT_EQ("", got.menu);
     EXPECT_EQ("", got.className);
     EXPECT_EQ(expected.caption, got.caption);
-    EXPECT_EQ("MS Sans Serif", got.fontName);
+    EXPECT_EQ(kFontName, got.fontName);
     EXPECT_EQ(8, got.pointSize);
     ASSERT_EQ(expected.items.size(), got.items.size());
     for (size_t i = 0; i < got.items.size(); i++) {
