@@ -20,9 +20,11 @@ stand-in installer's settings and the walk through the Install road (InstallCase
 modules do along it: a quiet host command, accepting the licence, a host locale, the box that says the
 archive could not be written, the waits at the end of the road. Xvfb, Wine and xdotool themselves are
 driven by tests/wine/driver.py, which scripts/run and the benchmark share."""
+import getpass
 import glob
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -523,6 +525,36 @@ class InstallCase(WineTest):
     @staticmethod
     def archive_in(folder):
         return os.path.join(folder, ARCHIVE_NAME)
+
+    # "CW", the launcher's process id in hex, the try's number: the first try, in a temp folder with none of ours.
+    OWN_FOLDER = re.compile(r"^CW[0-9A-F]{1,8}\.0$")
+
+    def install_through_temp(self, cwd, medium):
+        """The whole road from `cwd`, whose folder `medium` (a host path) never holds anything of this run
+        once the launcher has tried it: the licence, the archive whole in a new folder under temp, the
+        installer started there on its short path, archive and folder gone at the end, the record."""
+        temp = os.path.join(PREFIX, "drive_c", "users", getpass.getuser(), "Temp")  # Wine's TEMP in our prefix
+        self.assertTrue(os.path.isdir(temp), temp)
+        temp_before = sorted(os.listdir(temp))
+        before = sorted(os.listdir(medium))
+        self.launch(cwd=cwd, env=self.installer_env(ms=1500))
+        self.assertEqual(LICENSE_TEXT, self.accept(), "the licence is shown")
+        wait_until("the stand-in installer to copy the archive", lambda: self.field("copied"), 30)
+        ours = sorted(set(os.listdir(temp)) - set(temp_before))
+        self.assertEqual(1, len(ours), "one folder of ours under temp: %r" % ours)
+        self.assertRegex(ours[0], self.OWN_FOLDER)
+        folder = os.path.join(temp, ours[0])
+        self.assertEqual([ARCHIVE_NAME], os.listdir(folder), "the archive alone is in it")
+        self.assertEqual(host_to_windows(folder).lower(), self.field("cwd").lower(), "the installer starts there")
+        arg = self.field("arg")
+        self.assertTrue(arg.isascii() and " " not in arg, "a short path: %r" % arg)
+        self.assertTrue(arg.lower().startswith(host_to_windows(folder).lower() + "\\"), arg)
+        self.check_handed_archive()
+        self.assertEqual(before, sorted(os.listdir(medium)), "nothing is written on the medium")
+        self.assertTrue(self.road_ends(folder))
+        wait_until("our folder to go", lambda: not os.path.exists(folder), 10)
+        self.assertEqual(temp_before, sorted(os.listdir(temp)), "nothing is left in temp")
+        self.assertEqual(before, sorted(os.listdir(medium)), "nothing is left on the medium")
 
     def check_handed_archive(self):
         """The stand-in was handed the archive whole: the SIS resource, byte for byte."""

@@ -1,11 +1,10 @@
 """Only what this run of the launcher wrote whole is handed to the phone installer: not an older file that
-it could not replace, nor an archive cut short by a full disk; the user is told that it could not be
-written. The licence comes from the exe itself, whatever the folder holds."""
+it could not replace, nor an archive cut short by a full disk; the archive then goes through a folder of the
+run's own under temp. The licence comes from the exe itself, whatever the folder holds."""
 import os
 import unittest
 
-from harness import (ARCHIVE_NAME, ARCHIVE_SIZE, LICENSE_TEXT, MAIN_TITLE, PREFIX, InstallCase, host_to_windows,
-                     run_quietly)
+from harness import ARCHIVE_NAME, ARCHIVE_SIZE, PREFIX, InstallCase, run_quietly
 
 OLD_LICENCE = b"An older licence text.\r\n"
 OLD_ARCHIVE = b"PK\x03\x04 an older archive of 39 bytes.."
@@ -31,6 +30,7 @@ class TrustTest(InstallCase):
                 run_quietly("chattr", "-i", os.path.join(root, name))
 
     def test_files_that_cannot_be_replaced_are_left_alone_and_not_handed_over(self):
+        # The installer gets this run's archive, from temp: install_through_temp checks it byte for byte.
         planted = {"license.txt": OLD_LICENCE, ARCHIVE_NAME: OLD_ARCHIVE}
         for name, content in planted.items():
             path = os.path.join(self.work, name)
@@ -40,16 +40,12 @@ class TrustTest(InstallCase):
             if refused.returncode != 0:
                 self.skipTest("this file system cannot make a file immutable: %s" % refused.stderr.strip())
             self.addCleanup(run_quietly, "chattr", "-i", path)
-        self.launch(env=self.installer_env())
-        self.assertEqual(LICENSE_TEXT, self.accept(), "the licence comes from the exe itself")
-        self.closes_the_write_failure(host_to_windows(self.archive_in(self.work)))
-        self.assertEqual([], self.installer.lines(), "the older archive is not handed over")
-        self.assertEqual([MAIN_TITLE], [w["text"] for w in self.windows()])
+        self.install_through_temp(self.work, self.work)  # the licence too: from the exe, the build's own
         for name, content in planted.items():
             with open(os.path.join(self.work, name), "rb") as f:
                 self.assertEqual(content, f.read(), "%s stays as it was" % name)
 
-    def test_on_a_full_disk_the_licence_is_shown_and_the_cut_archive_goes(self):
+    def test_on_a_full_disk_the_cut_archive_goes_and_the_archive_goes_through_temp(self):
         small = os.path.join(self.work, "small")
         os.makedirs(small)
         # Room for half of the archive, in tmpfs's pages.
@@ -61,12 +57,8 @@ class TrustTest(InstallCase):
         self.addCleanup(run_quietly, "umount", small)  # after tearDown has ended Wine, which holds the folder
         # Under Wine 8 the write into the full file system reports success with the bytes that fitted
         # (measured): only the count of bytes written tells the archive is cut.
-        self.launch(cwd=small, env=self.installer_env())
-        self.assertEqual(LICENSE_TEXT, self.accept(), "the licence is shown whole")
-        self.closes_the_write_failure(host_to_windows(self.archive_in(small)))
-        self.assertEqual([], self.installer.lines(), "the cut archive is not handed over")
+        self.install_through_temp(small, small)
         self.assertEqual([], os.listdir(small), "the cut archive is not left behind")
-        self.assertEqual([MAIN_TITLE], [w["text"] for w in self.windows()])
 
 
 if __name__ == "__main__":
