@@ -162,6 +162,24 @@ void MakeSizeRows(SizeRow *rows, DWORD length)
     rows[3] = {"none gives the size with the NUL", 0, length + 1};
 }
 
+/* The size rows of a call that gives a folder's path into a buffer of the capacity it is told. */
+void WidePathSizeRows(DWORD(WINAPI *call)(DWORD, LPWSTR), const WCHAR *expected)
+{
+    int length = WLen(expected);
+    WCHAR got[MAX_PATH + 8];
+    SizeRow rows[SIZE_ROWS];
+    MakeSizeRows(rows, (DWORD)length);
+    for (auto &row : rows) {
+        BeginRow(row.name);
+        Fill(got, sizeof got);
+        DWORD result = call(row.capacity, row.capacity ? got : NULL);
+        ok(result == row.result, "got %lu, expected %lu", (unsigned long)result, (unsigned long)row.result);
+        if (row.result == (DWORD)length)
+            ok(WSame(got, expected), "got %s, expected %s", Units(got), Units(expected));
+        ok(IntactW(got, row.capacity, MAX_PATH + 8), "nothing past the capacity");
+    }
+}
+
 void TestStrings()
 {
     BeginTable("lstrlenA, lstrcpyA, lstrcatA");
@@ -387,19 +405,7 @@ void TestCurrentFolder()
     UnderW(path, W("Cardwick Setup"));
     platform::MakeFolder(path);
     platform::SetCurrentFolder(path);
-    int length = WLen(path);
-    WCHAR got[MAX_PATH + 8];
-    SizeRow rows[SIZE_ROWS];
-    MakeSizeRows(rows, (DWORD)length);
-    for (auto &row : rows) {
-        BeginRow(row.name);
-        Fill(got, sizeof got);
-        DWORD result = GetCurrentDirectoryW(row.capacity, row.capacity ? got : NULL);
-        ok(result == row.result, "got %lu, expected %lu", (unsigned long)result, (unsigned long)row.result);
-        if (row.result == (DWORD)length)
-            ok(WSame(got, path), "got %s, expected %s", Units(got), Units(path));
-        ok(IntactW(got, row.capacity, MAX_PATH + 8), "nothing past the capacity");
-    }
+    WidePathSizeRows(GetCurrentDirectoryW, path);
 
     BeginRow("the root keeps its backslash");
     platform::SetCurrentFolder(W("C:\\"));
@@ -770,19 +776,9 @@ void TestFoldersAndTemp()
     platform::SetTempFolder(temp); /* named without its backslash: the call gives it one */
     WCopy(expected, temp);
     WAppend(expected, W("\\"));
+    WidePathSizeRows(GetTempPathW, expected);
     int length = WLen(expected);
     WCHAR got[MAX_PATH + 8];
-    SizeRow rows[SIZE_ROWS];
-    MakeSizeRows(rows, (DWORD)length);
-    for (auto &row : rows) {
-        BeginRow(row.name);
-        Fill(got, sizeof got);
-        DWORD result = GetTempPathW(row.capacity, row.capacity ? got : NULL);
-        ok(result == row.result, "got %lu, expected %lu", (unsigned long)result, (unsigned long)row.result);
-        if (row.result == (DWORD)length)
-            ok(WSame(got, expected), "got %s, expected %s", Units(got), Units(expected));
-        ok(IntactW(got, row.capacity, MAX_PATH + 8), "nothing past the capacity");
-    }
     BeginRow("named with its backslash");
     platform::SetTempFolder(expected);
     Fill(got, sizeof got);

@@ -65,4 +65,20 @@ template <size_t Capacity> struct Guarded {
 
 std::string ReadHostFile(const char *path);
 
+/* From the menu: Install, Yes, then Exit. *mainMenu is the menu's window from before the Install on, for
+   hooks that run during it. */
+inline void InstallFromTheMenu(HWND *mainMenu)
+{
+    hostwin::SetDialogHook([mainMenu](HWND dialog, int id) {
+        if (id == IDD_LICENSE) {
+            hostwin::SendCommand(dialog, IDYES);
+            return;
+        }
+        *mainMenu = dialog;
+        hostwin::SendCommand(dialog, IDC_INSTALL);
+        hostwin::SendCommand(dialog, IDC_EXIT);
+    });
+    WinMain(hostwin::Module(), nullptr, (LPSTR) "", 0);
+}
+
 #endif

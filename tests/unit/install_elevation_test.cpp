@@ -95,16 +95,7 @@ TEST_F(ElevationTest, TheMainMenuOwnsTheShellsStart)
 {
     NeedsAdministrator();
     HWND mainMenu = nullptr;
-    hostwin::SetDialogHook([&](HWND dialog, int id) {
-        if (id == IDD_LICENSE) {
-            hostwin::SendCommand(dialog, IDYES);
-            return;
-        }
-        mainMenu = dialog;
-        hostwin::SendCommand(dialog, IDC_INSTALL);
-        hostwin::SendCommand(dialog, IDC_EXIT);
-    });
-    WinMain(hostwin::Module(), nullptr, (LPSTR) "", 0);
+    InstallFromTheMenu(&mainMenu);
     ASSERT_EQ(1u, hostwin::ShellStarts().size());
     ASSERT_NE(nullptr, mainMenu);
     EXPECT_EQ(mainMenu, hostwin::ShellStarts()[0].window);

@@ -125,16 +125,7 @@ TEST_F(InstallRoadTest, ANestedInstallInsideTheStartFailureBoxRunsLikeAnyOther)
         EXPECT_TRUE(hostwin::IsEnabled(mainMenu)) << "the box has no owner: the menu answers input";
         hostwin::SendCommand(mainMenu, IDC_INSTALL);
     });
-    hostwin::SetDialogHook([&](HWND dialog, int id) {
-        if (id == IDD_LICENSE) {
-            hostwin::SendCommand(dialog, IDYES);
-            return;
-        }
-        mainMenu = dialog;
-        hostwin::SendCommand(dialog, IDC_INSTALL);
-        hostwin::SendCommand(dialog, IDC_EXIT);
-    });
-    WinMain(hostwin::Module(), nullptr, (LPSTR) "", 0);
+    InstallFromTheMenu(&mainMenu);
     EXPECT_EQ(2, boxes);
     EXPECT_EQ(2u, hostwin::Starts().size());
     EXPECT_EQ(3u, hostwin::RegValueNames(kKey).size());
