@@ -12,8 +12,7 @@ void OpenWebPage(LPCSTR address)
         return;
     if (!BuildCommandLine(commandLine, BROWSER_COMMAND_CAPACITY, openCommand, address))
         return;
-    /* Found as the phone installer is: never a file of the browser's name in the download folder. The
-       program's name goes in the address's buffer, which holds it with room to spare. */
+    /* Found as the phone installer is: never a file of the browser's name in the download folder. */
     char program[MAX_PATH];
     PROCESS_INFORMATION browser;
     if (FindProgram(commandLine, program) == NULL || !StartProcess(commandLine, &browser, program))
