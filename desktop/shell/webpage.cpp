@@ -12,8 +12,10 @@ void OpenWebPage(LPCSTR address)
         return;
     if (!BuildCommandLine(commandLine, BROWSER_COMMAND_CAPACITY, openCommand, address))
         return;
+    /* Found as the phone installer is: never a file of the browser's name in the download folder. */
+    char program[MAX_PATH];
     PROCESS_INFORMATION browser;
-    if (!StartProcess(commandLine, &browser))
+    if (FindProgram(commandLine, program) == NULL || !StartProcess(commandLine, &browser, program))
         return;
     CloseHandle(browser.hProcess);
     CloseHandle(browser.hThread);

@@ -5,6 +5,7 @@
 
 #include "hostwin.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -127,6 +128,47 @@ inline std::string CommandLine(const std::string &openCommand, const std::string
         return line;
     bool quoted = argument.find_first_of(" \t") != std::string::npos;
     return line + (quoted ? " \"" + argument + "\"" : " " + argument);
+}
+
+/* The program's name, when it is there: in quotes, or up to the first blank, where the trial of an unquoted
+   name finds it first; the rest after the blanks. */
+inline void SplitProgram(const std::string &line, std::string *program, std::string *rest)
+{
+    size_t end = line[0] == '"' ? line.find('"', 1) : line.find_first_of(" \t");
+    if (end == std::string::npos)
+        end = line.size();
+    *program = line[0] == '"' ? line.substr(1, end - 1) : line.substr(0, end);
+    size_t next = end + (line[0] == '"' && end < line.size());
+    next = line.find_first_not_of(" \t", next);
+    *rest = next == std::string::npos ? "" : line.substr(next);
+}
+
+inline std::string Lower(std::string text)
+{
+    for (char &c : text)
+        c = (char)std::tolower((unsigned char)c);
+    return text;
+}
+
+/* Whether a program file of that name can be put in the sandbox as Windows would keep it: plain names of
+   letters, digits, blanks, dots and dashes, no part ending in a blank or a dot, on drive C or in no folder. */
+inline bool Plantable(const std::string &name)
+{
+    std::string parts = name.rfind("C:\\", 0) == 0 ? name.substr(3) : name;
+    if (name.find('%') != std::string::npos || parts.empty() || parts.size() > 200)
+        return false;
+    size_t part = 0;
+    for (size_t i = 0; i <= parts.size(); i++) {
+        char c = i < parts.size() ? parts[i] : '\\';
+        if (c == '\\') {
+            if (i == part || i - part > 100 || parts[i - 1] == ' ' || parts[i - 1] == '.')
+                return false;
+            part = i + 1;
+        } else if (!std::isalnum((unsigned char)c) && c != ' ' && c != '.' && c != '-' && c != '_') {
+            return false;
+        }
+    }
+    return Lower(name).find("cardwi") == std::string::npos; /* never the launcher's archive */
 }
 
 /* Windows error codes that a failing call may report. */

@@ -64,47 +64,6 @@ std::string Folder(size_t length, size_t nameLength, bool blanks, bool doubleByt
     return folder;
 }
 
-/* The program's name, when it is there: in quotes, or up to the first blank, where the trial of an unquoted
-   name finds it first; the rest after the blanks. */
-void SplitProgram(const std::string &line, std::string *program, std::string *rest)
-{
-    size_t end = line[0] == '"' ? line.find('"', 1) : line.find_first_of(" \t");
-    if (end == std::string::npos)
-        end = line.size();
-    *program = line[0] == '"' ? line.substr(1, end - 1) : line.substr(0, end);
-    size_t next = end + (line[0] == '"' && end < line.size());
-    next = line.find_first_not_of(" \t", next);
-    *rest = next == std::string::npos ? "" : line.substr(next);
-}
-
-std::string Lower(std::string text)
-{
-    for (char &c : text)
-        c = (char)std::tolower((unsigned char)c);
-    return text;
-}
-
-/* Whether a program file of that name can be put in the sandbox as Windows would keep it: plain names of
-   letters, digits, blanks, dots and dashes, no part ending in a blank or a dot, on drive C or in no folder. */
-bool Plantable(const std::string &name)
-{
-    std::string parts = name.rfind("C:\\", 0) == 0 ? name.substr(3) : name;
-    if (name.find('%') != std::string::npos || parts.empty() || parts.size() > 200)
-        return false;
-    size_t part = 0;
-    for (size_t i = 0; i <= parts.size(); i++) {
-        char c = i < parts.size() ? parts[i] : '\\';
-        if (c == '\\') {
-            if (i == part || i - part > 100 || parts[i - 1] == ' ' || parts[i - 1] == '.')
-                return false;
-            part = i + 1;
-        } else if (!std::isalnum((unsigned char)c) && c != ' ' && c != '.' && c != '-' && c != '_') {
-            return false;
-        }
-    }
-    return Lower(name).find("cardwi") == std::string::npos; /* never the archive */
-}
-
 /* The scripts for CreateProcessA and, for a program that needs elevation, the shell's start after it. */
 void ScriptStarts(hostwin::ChildScript child, unsigned elevation)
 {
@@ -228,12 +187,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     bool associated = !(flags & 16);
     std::string expected = fuzz::CommandLine(command, shortArchive);
     std::string named, rest, planted; /* planted: the file put there, "" for none */
-    SplitProgram(expected, &named, &rest);
+    fuzz::SplitProgram(expected, &named, &rest);
     if (associated) {
         Associate(".sis", "PhoneSuite.sis", command);
         std::string registered, registeredRest;
-        SplitProgram(command, &registered, &registeredRest);
-        if (Plantable(named) && registered == named) { /* no placeholder makes the name */
+        fuzz::SplitProgram(command, &registered, &registeredRest);
+        if (fuzz::Plantable(named) && registered == named) { /* no placeholder makes the name */
             planted = ProgramFileOf(expected);
             PutProgram(planted);
         }
@@ -322,7 +281,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                   "started " + fuzz::Shown(start.commandLine) + ", expected " + fuzz::Shown(expected) + context);
     /* A file named to CreateProcessA (hostwin's starts only one that is there): the one put there, when one
        was. */
-    fuzz::Require(start.hasApplication && (planted.empty() || Lower(start.application) == Lower(planted)),
+    fuzz::Require(start.hasApplication && (planted.empty() || fuzz::Lower(start.application) == fuzz::Lower(planted)),
                   "CreateProcessA was named " + fuzz::Shown(start.application) + ", expected " +
                       fuzz::Shown(planted) + context);
     HANDLE process = start.process;

@@ -9,7 +9,10 @@
    the address (to a NUL) and the failure (3 bytes); then the choices for ".sis", ".html" and the
    scheme, each a shape byte (1: a "ProgId" value, 2: the class it names has an open command), the
    value's type and bytes, the command's type and bytes; then, in the same form, the three choices under
-   the newer key (UserChoiceLatest\ProgId), which come before the older ones (UserChoice). */
+   the newer key (UserChoiceLatest\ProgId), which come before the older ones (UserChoice).
+   The browser's program is put where its command names it (a name without a folder: in the system
+   folder), and a file of the same name in the download folder, the working folder, where the launcher
+   runs from: the browser starts only with the first one named as the application. */
 #include "fuzz.h"
 
 #include "../unit/associations.h"
@@ -44,6 +47,9 @@ struct Machine {
     std::string variable, value;
 };
 
+/* The launcher's folder and the working folder, where a page can have downloaded a file of any name. */
+const char *kDownloads = "C:\\Users\\Me\\Downloads";
+
 std::string UpToNul(const std::string &bytes) { return bytes.substr(0, bytes.find('\0')); }
 
 /* The scheme of an address: what comes before its first ':'; false when it has none. */
@@ -57,6 +63,7 @@ bool SchemeOf(const std::string &address, std::string *scheme)
 void Apply(const Machine &machine)
 {
     fuzz::FreshMachine();
+    hostwin::SetCurrentDirectory(kDownloads);
     for (const Association &a : machine.associations) {
         std::string extensionKey = std::string("HKCR\\") + a.extension;
         if (a.shape & 1)
@@ -259,20 +266,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     else if (schemeWinner != nullptr && scheme.find('\\') == std::string::npos)
         fuzz::Require(found && reference == UpToNul(schemeWinner->commandBytes),
                       "the scheme's choice was not taken" + schemeContext);
+    /* The browser's program, as its set-up left it, when a plain name that no placeholder makes; one of
+       the same name planted in the download folder, unless the environment moves the system folder. */
+    std::string expected = found ? fuzz::CommandLine(reference, address) : "";
+    std::string planted, decoy;
+    bool systemMoved = fuzz::Lower(machine.variable) == "systemroot";
+    bool findable = false; /* put where the launcher must find it */
+    if (found) {
+        std::string named, rest, registered, registeredRest;
+        fuzz::SplitProgram(expected, &named, &rest);
+        fuzz::SplitProgram(reference, &registered, &registeredRest);
+        if (fuzz::Plantable(named) && registered == named) {
+            planted = ProgramFileOf(expected);
+            PutProgram(planted);
+            bool full = named.find(':') != std::string::npos;
+            findable = full || !systemMoved;
+            if (!full && !systemMoved) {
+                decoy = kDownloads + planted.substr(std::strlen(hostwin::kSystemFolder));
+                PutProgram(decoy);
+            }
+        }
+    }
     /* The one failure falls on whichever of the calls below makes the nth call of its kind. */
     bool failureInjected = fuzz::InjectOneFailure(failure);
     for (int i = 0; i < 2; i++)
         CheckLookup(machine.associations[i], machine.choices[i], machine.newerChoices[i], failureInjected);
     OpenWebPage(address.c_str());
     const std::vector<hostwin::StartRecord> &starts = hostwin::Starts();
-    std::string expected = found ? fuzz::CommandLine(reference, address) : "";
     std::string context = " (address " + fuzz::Shown(address) + ", .html command " +
-                          (found ? fuzz::Shown(reference) : std::string("none")) + ")";
+                          (found ? fuzz::Shown(reference) : std::string("none")) + ", program put " +
+                          fuzz::Shown(planted) + ", variable " + fuzz::Shown(machine.variable) + ")";
     fuzz::Require(starts.size() <= 1, std::to_string(starts.size()) + " starts" + context);
     fuzz::Require(hostwin::OpenKeys() == 0, "a key was left open" + context);
     fuzz::Require(hostwin::MessageBoxes().empty(), "the web page opener showed a message" + context);
     if (starts.empty()) {
-        bool mustStart = !failureInjected && found && expected.size() < BROWSER_COMMAND_CAPACITY;
+        bool mustStart = !failureInjected && found && expected.size() < BROWSER_COMMAND_CAPACITY && findable;
         fuzz::Require(!mustStart, "nothing was started, expected " + fuzz::Shown(expected) + context);
         return 0;
     }
@@ -287,6 +315,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                   "started " + fuzz::Shown(start.commandLine) + " without a command line that fits" + context);
     fuzz::Require(anotherRoad || start.commandLine == expected,
                   "started " + fuzz::Shown(start.commandLine) + ", expected " + fuzz::Shown(expected) + context);
+    /* Named as the application, and a file that is there: the one put for the command, never the one in
+       the download folder. */
+    fuzz::Require(start.hasApplication, "CreateProcessA was named no application" + context);
+    fuzz::Require(failureInjected || start.process != nullptr,
+                  "CreateProcessA was named " + fuzz::Shown(start.application) + ", which is not there" + context);
+    fuzz::Require(decoy.empty() || fuzz::Lower(start.application) != fuzz::Lower(decoy),
+                  "the file in the download folder was started" + context);
+    fuzz::Require(anotherRoad || planted.empty() || fuzz::Lower(start.application) == fuzz::Lower(planted),
+                  "CreateProcessA was named " + fuzz::Shown(start.application) + ", expected " + fuzz::Shown(planted) + context);
     fuzz::Require(!hostwin::IsHandleOpen(start.process) && !hostwin::IsHandleOpen(start.thread),
                   "the browser's handles were left open" + context);
     return 0;

@@ -41,14 +41,18 @@ inline void PutProgram(const std::string &path)
     hostwin::PutFile(path, "MZ");
 }
 
-/* The phone installer and the browser, under the classes their set-ups register; the installer's
-   program is there, as its set-up left it. */
+/* The phone installer and the browser, under the classes their set-ups register; each one's program is
+   there, as its set-up left it. */
 inline void RegisterInstaller(const std::string &command)
 {
     Associate(".sis", "PhoneSuite.sis", command);
     PutProgram(ProgramFileOf(command));
 }
-inline void RegisterBrowser(const std::string &command) { Associate(".html", "htmlfile", command); }
+inline void RegisterBrowser(const std::string &command)
+{
+    Associate(".html", "htmlfile", command);
+    PutProgram(ProgramFileOf(command));
+}
 
 /* Where Windows 8 and later keep the user's choice for an extension or for a scheme. */
 inline std::string ChoiceKey(const std::string &name, bool scheme)

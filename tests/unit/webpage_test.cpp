@@ -8,6 +8,9 @@ namespace {
 
 using hostwin::Call;
 
+const char *kDownloads = "C:\\Users\\Me\\Downloads";
+const std::string kSystem = std::string(hostwin::kSystemFolder) + "\\";
+
 TEST(WebAddresses, AreTheDocumentedPagesWithinTheirBuffer)
 {
     EXPECT_EQ(std::string("http://") + CARDWICK_WEB_HOST + "/onlinedoc.asp?version=" CARDWICK_VERSION "&edition=p900_ostra",
@@ -36,7 +39,8 @@ TEST_F(WebPageTest, StartsTheBrowserWithTheAddressAndDoesNotWait)
         ASSERT_EQ(1u, hostwin::Starts().size()) << c.command;
         const hostwin::StartRecord &start = hostwin::Starts()[0];
         EXPECT_EQ(c.expected, start.commandLine);
-        EXPECT_FALSE(start.hasApplication);
+        EXPECT_TRUE(start.hasApplication) << c.command;
+        EXPECT_EQ("C:\\Browser\\browser.exe", start.application) << c.command;
         EXPECT_FALSE(start.processAttributes || start.threadAttributes || start.inheritHandles);
         EXPECT_FALSE(start.hasEnvironment || start.hasCurrentDirectory);
         EXPECT_EQ(0u, start.creationFlags);
@@ -48,6 +52,73 @@ TEST_F(WebPageTest, StartsTheBrowserWithTheAddressAndDoesNotWait)
     }
 }
 
+/* A browser command that names its program without a folder: the file the shell would find starts, named
+   as the application, never one that a page had downloaded beside the launcher, which runs from the
+   download folder, its working folder too. One found nowhere starts nothing, silently, as every failure
+   of this road. */
+TEST_F(WebPageTest, TheBrowsersProgramIsTheOneTheShellFinds)
+{
+    const std::string page = "http://a.example/p?x=1&y=2";
+    struct {
+        const char *name;
+        const char *command;
+        std::function<void()> setUp;
+        std::string started;     /* the file CreateProcessA was named; empty: nothing started */
+        std::string commandLine; /* as the command builds it */
+    } cases[] = {
+        {"a bare name in the system folder, also beside the launcher", "browser.exe \"%1\"",
+         [] {
+             PutProgram(kSystem + "browser.exe");
+             PutProgram(std::string(kDownloads) + "\\browser.exe");
+         },
+         kSystem + "browser.exe", "browser.exe \"" + page + "\""},
+        {"a bare name without an extension", "browser %1",
+         [] {
+             PutProgram(kSystem + "browser.exe");
+             PutProgram(std::string(kDownloads) + "\\browser.exe");
+             PutProgram(std::string(kDownloads) + "\\browser");
+         },
+         kSystem + "browser.exe", "browser " + page},
+        {"a bare name only beside the launcher", "browser.exe \"%1\"",
+         [] { PutProgram(std::string(kDownloads) + "\\browser.exe"); }, "", ""},
+        {"a bare name nowhere", "browser.exe \"%1\"", [] {}, "", ""},
+        {"a quoted path with blanks", "\"C:\\Program Files\\Browser\\browser.exe\" -url \"%1\"",
+         [] {
+             PutProgram("C:\\Program Files\\Browser\\browser.exe");
+             PutProgram(std::string(kDownloads) + "\\browser.exe");
+         },
+         "C:\\Program Files\\Browser\\browser.exe",
+         "\"C:\\Program Files\\Browser\\browser.exe\" -url \"" + page + "\""},
+        /* CreateProcessA's own trial of the blanks: the first prefix that is a file. */
+        {"an unquoted path with blanks", "C:\\Program Files\\Browser\\browser.exe -url %1",
+         [] { PutProgram("C:\\Program Files\\Browser\\browser.exe"); },
+         "C:\\Program Files\\Browser\\browser.exe", "C:\\Program Files\\Browser\\browser.exe -url " + page},
+        {"an unquoted path with blanks, not there", "C:\\Program Files\\Browser\\browser.exe -url %1",
+         [] { PutProgram(std::string(kDownloads) + "\\browser.exe"); }, "", ""},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        hostwin::SetCurrentDirectory(kDownloads);
+        Associate(".html", "htmlfile", c.command);
+        c.setUp();
+        OpenWebPage(page.c_str());
+        EXPECT_TRUE(hostwin::MessageBoxes().empty()) << c.name;
+        EXPECT_TRUE(hostwin::DebugOutput().empty()) << c.name;
+        if (c.started.empty()) {
+            EXPECT_TRUE(hostwin::Starts().empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(1u, hostwin::Starts().size()) << c.name;
+        const hostwin::StartRecord &start = hostwin::Starts()[0];
+        EXPECT_TRUE(start.hasApplication) << c.name;
+        EXPECT_EQ(c.started, start.application) << c.name;
+        EXPECT_EQ(c.commandLine, start.commandLine) << c.name << ": the command line as built";
+        EXPECT_FALSE(start.hasCurrentDirectory) << c.name;
+        EXPECT_FALSE(hostwin::IsHandleOpen(start.process)) << c.name;
+        EXPECT_FALSE(hostwin::IsHandleOpen(start.thread)) << c.name;
+    }
+}
+
 TEST_F(WebPageTest, FailuresDoNothingVisible)
 {
     struct {
@@ -56,10 +127,11 @@ TEST_F(WebPageTest, FailuresDoNothingVisible)
         size_t starts;
     } cases[] = {
         {"no .html association", [] {}, 0},
-        {"program does not exist",
+        {"program does not exist", [] { Associate(".html", "htmlfile", "missing.exe %1"); }, 0},
+        {"program there, but its start fails",
          [] {
-             RegisterBrowser("missing.exe %1");
-             hostwin::ScriptChild({ERROR_FILE_NOT_FOUND, {0}, -1, 0});
+             RegisterBrowser("browser.exe %1");
+             hostwin::ScriptChild({ERROR_ACCESS_DENIED, {0}, -1, 0});
          },
          1},
         {"command line over 388 bytes", [] { RegisterBrowser(std::string(250, 'b') + " %1 %1"); }, 0},
@@ -82,9 +154,9 @@ TEST_F(WebPageTest, TheOpenerAtItsLimits)
         std::string command;
         std::string commandLine; /* empty: nothing is started */
     } cases[] = {
-        {"259-character command, address appended: 387", "b" + std::string(258, 'r'),
-         "b" + std::string(258, 'r') + " " + address},
-        {"260-character command", "b" + std::string(259, 'r'), ""},
+        {"259-character command, address appended: 387", "b " + std::string(257, 'r'),
+         "b " + std::string(257, 'r') + " " + address},
+        {"260-character command", "b " + std::string(258, 'r'), ""},
         {"387 characters through two placeholders", std::string(131, 'b') + " %1 %1",
          std::string(131, 'b') + " " + address + " " + address},
         {"388 characters through two placeholders", std::string(132, 'b') + " %1 %1", ""},
@@ -147,8 +219,8 @@ TEST_F(WebPageTest, TheUsersBrowserComesFirst)
          },
          "browser.exe \"a.example/p\""},
         {"the choice's command at the command line's limit", "http://" + std::string(120, 'h'),
-         [] { Choose("http", "Long.Browser", "b" + std::string(258, 'r')); },
-         "b" + std::string(258, 'r') + " http://" + std::string(120, 'h')},
+         [] { Choose("http", "Long.Browser", "b " + std::string(257, 'r')); },
+         "b " + std::string(257, 'r') + " http://" + std::string(120, 'h')},
         {"the newer http choice alone", page, [&] { ChooseLatest("http", "ChromeHTML", chrome); },
          "\"C:\\Chrome\\chrome.exe\" --single-argument " + page},
         {"the newer http choice beside a stale older one", page,
@@ -196,6 +268,9 @@ TEST_F(WebPageTest, TheUsersBrowserComesFirst)
     for (auto &c : cases) {
         hostwin::Reset();
         RegisterBrowser("browser.exe \"%1\"");
+        PutProgram(ProgramFileOf(chrome));
+        PutProgram(ProgramFileOf(firefox));
+        PutProgram(kSystem + "b.exe");
         c.choose();
         OpenWebPage(c.address.c_str());
         ASSERT_EQ(1u, hostwin::Starts().size()) << c.name;
@@ -224,7 +299,8 @@ TEST_F(WebPageTest, TheSchemesChosenCommandAtTheBuffersLimit)
     for (auto &c : cases) {
         hostwin::Reset();
         RegisterBrowser("browser.exe \"%1\"");
-        const std::string command = "c" + std::string(c.length - 1, 'r');
+        const std::string command = "c " + std::string(c.length - 2, 'r');
+        PutProgram(kSystem + "c.exe");
         if (c.newer)
             ChooseLatest("http", "Long.Browser");
         else
@@ -246,11 +322,21 @@ TEST_F(WebPageTest, AChosenBrowserThatCannotStartIsTheEnd)
 {
     /* As with the association: one start, nothing shown, nothing else tried. */
     RegisterBrowser("browser.exe \"%1\"");
-    Choose("http", "Missing.Browser", "\"C:\\nowhere\\browser.exe\" %1");
-    hostwin::ScriptChild({ERROR_FILE_NOT_FOUND, {0}, -1, 0});
+    Choose("http", "Failing.Browser", "\"C:\\Failing\\browser.exe\" %1");
+    PutProgram("C:\\Failing\\browser.exe");
+    hostwin::ScriptChild({ERROR_ACCESS_DENIED, {0}, -1, 0});
     OpenWebPage(CARDWICK_DOC_URL);
     ASSERT_EQ(1u, hostwin::Starts().size());
-    EXPECT_EQ(std::string("\"C:\\nowhere\\browser.exe\" ") + CARDWICK_DOC_URL, hostwin::Starts()[0].commandLine);
+    EXPECT_EQ(std::string("\"C:\\Failing\\browser.exe\" ") + CARDWICK_DOC_URL, hostwin::Starts()[0].commandLine);
+    EXPECT_EQ("C:\\Failing\\browser.exe", hostwin::Starts()[0].application);
+    EXPECT_TRUE(hostwin::MessageBoxes().empty());
+
+    /* A chosen browser whose program is not there: nothing starts, not even the association's. */
+    hostwin::Reset();
+    RegisterBrowser("browser.exe \"%1\"");
+    Choose("http", "Missing.Browser", "\"C:\\nowhere\\browser.exe\" %1");
+    OpenWebPage(CARDWICK_DOC_URL);
+    EXPECT_TRUE(hostwin::Starts().empty());
     EXPECT_TRUE(hostwin::MessageBoxes().empty());
 }
 
@@ -273,6 +359,7 @@ TEST_F(WebPageTest, DocumentationAndSupportOpenTheirPagesEachTime)
     hostwin::Reset();
     RegisterBrowser("browser.exe \"%1\"");
     Choose("http", "ChromeHTML", "chrome.exe --single-argument %1");
+    PutProgram(kSystem + "chrome.exe");
     hostwin::SetDialogHook([](HWND menu, int) {
         EXPECT_EQ(TRUE, hostwin::SendCommand(menu, IDC_DOCUMENTATION));
         EXPECT_EQ(TRUE, hostwin::SendCommand(menu, IDC_SUPPORT));
