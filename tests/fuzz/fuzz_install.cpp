@@ -275,6 +275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         shortArchive = OwnShortArchive(own.back() - '0', flags & 2);
         expected = fuzz::CommandLine(command, shortArchive);
         fits = command.size() < MAX_PATH && expected.size() < INSTALLER_COMMAND_CAPACITY;
+        fuzz::SplitProgram(expected, &named, &rest); /* the same program, given the temp folder's archive */
     }
     fuzz::Require(associated && fits, "started " + fuzz::Shown(start.commandLine) + " with no command line that fits" + context);
     fuzz::Require(start.commandLine == expected,
