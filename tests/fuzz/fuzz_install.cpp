@@ -246,8 +246,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return 0;
         }
         /* No program there to start: the box as for any start that fails. */
-        if (boxes[0].text == FAILURE_TEXT(FAILURE_START) + expected ||
-            boxes[0].text == FAILURE_TEXT(FAILURE_START) + fromTemp) {
+        bool startFailed = boxes[0].text == FAILURE_TEXT(FAILURE_START) + expected;
+        for (int tried = 0; tried < 10 && !startFailed; tried++) /* from any of the folders a run may make */
+            startFailed = boxes[0].text == FAILURE_TEXT(FAILURE_START) + fuzz::CommandLine(command, OwnShortArchive(tried, flags & 2));
+        if (startFailed) {
             fuzz::Require(planted.empty() || failureInjected, "the program put there was not started" + context);
             return 0;
         }
