@@ -71,7 +71,7 @@ set(CARDWICK_E2E_WIN64_MODULES main_menu licence web install wait image release 
 # as its longest test, and each of these took over a minute, up to two. Each shard runs every COUNT-th test
 # of the module (tests/e2e/shard.py), with its own copy of the prefix, scratch folder and display; a test
 # takes 10 to 40 s, so a shard holds about two.
-set(CARDWICK_E2E_SHARDS web=5 install=4 release=4 wait=4 folders=2 program=2)
+set(CARDWICK_E2E_SHARDS web=4 install=4 release=4 wait=3 folders=2 program=2)
 
 # The ctest tests of one module in one kind: e2e_<module><suffix>, or e2e_<module>_<n>of<count><suffix> for
 # each shard; all labelled e2e_<module><suffix> (ctest -L), and their names in CARDWICK_E2E_TESTS_<that>.
