@@ -27,7 +27,7 @@ void ShowMenuBusy(HWND mainMenu, BOOL busy)
     static const UINT input[] = { WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, WM_KEYFIRST, WM_KEYLAST, WM_MOUSEFIRST,
                                   WM_MOUSELAST };
     MSG message;
-    for (int i = 0; i < 6; i += 2)
+    for (unsigned i = 0; i < sizeof input / sizeof input[0]; i += 2)
         while (PeekMessageA(&message, NULL, input[i], input[i + 1], PM_REMOVE)) {
         }
     /* Disabling the focus took it away. */

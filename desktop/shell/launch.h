@@ -10,10 +10,9 @@
 /* The registered command with its one argument, by the placeholders or else appended after a blank.
    Returns 0, with an empty command line, when the whole command line does not fit in capacity. */
 int BuildCommandLine(LPSTR commandLine, int capacity, LPCSTR openCommand, LPCSTR argument);
-/* Starts commandLine with default start-up settings, no inherited handles, our environment, in folder
-   (NULL: ours); program, when given, is the file to run (else CreateProcessA finds it from the command
-   line). */
-int StartProcess(LPSTR commandLine, PROCESS_INFORMATION *child, LPCSTR program = NULL, LPCSTR folder = NULL);
+/* Starts program, the file that FindProgram found for commandLine, with default start-up settings, no
+   inherited handles, our environment, in folder (NULL: ours). */
+int StartProcess(LPSTR commandLine, PROCESS_INFORMATION *child, LPCSTR program, LPCSTR folder = NULL);
 /* The program that commandLine names, where the shell would find it, and never beside the launcher or in
    the working folder, where a download may have put a file of that name. The name: a quoted one up to its
    quote; an unquoted one up to the first blank after which there is a file, as CreateProcessA tries them
