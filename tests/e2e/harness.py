@@ -49,6 +49,10 @@ COPY = os.path.join(KIND, os.environ.get("CARDWICK_E2E_COPY") or "by-hand")
 PREFIX = os.path.join(COPY, "prefix")
 SCRATCH = os.path.join(COPY, "scratch")
 LAUNCHER = os.path.join(BUILD, "cardwick_setup.exe")
+# The system folder as a 32-bit program sees it: on 64-bit Windows its System32 is redirected to SysWOW64.
+SYSTEM_FOLDER = os.path.join(PREFIX, "drive_c", "windows", "syswow64" if WIN64 else "system32")
+
+
 def debug_shown(text):
     """A text given to OutputDebugStringA as Wine's debug channel shows it: quoted, with C escapes."""
     for plain, escaped in (("\\", "\\\\"), ('"', '\\"'), ("\n", "\\n"), ("\r", "\\r"), ("\t", "\\t")):
@@ -329,6 +333,22 @@ class WineTest(unittest.TestCase):
         os.makedirs(windows_to_host(CHOSEN_WIN), exist_ok=True)
         shutil.copy(windows_to_host(program), windows_to_host(copy))
         return copy
+
+    def put_tool(self, program, folder, name):
+        """A copy of one of our tools under `name` in `folder` (a host path), gone after the test."""
+        path = os.path.join(folder, name)
+        shutil.copy(windows_to_host(program), path)
+        self.addCleanup(os.remove, path)
+        return path
+
+    def downloads(self):
+        """A download folder with a copy of the launcher in it, to be started there as its working folder:
+        gives the folder and the copy (host paths)."""
+        folder = os.path.join(self.work, "Downloads")
+        os.makedirs(folder)
+        exe = os.path.join(folder, os.path.basename(self.launcher))
+        shutil.copy(self.launcher, exe)
+        return folder, exe
 
     # Windows on the display
 

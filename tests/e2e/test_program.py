@@ -1,36 +1,23 @@
 """Which program the Install road starts under Wine: a name without a folder is the one the shell would
 find, never a file of that name beside the launcher; the shell's placeholders for the file."""
 import os
-import shutil
 import unittest
 
-from harness import (BOX_TITLE, BROWSER, INSTALLER, PREFIX, START_FAILURE, WIN64, InstallCase, StandinLog,
-                     host_to_windows, windows_to_host)
+from harness import (BOX_TITLE, BROWSER, INSTALLER, START_FAILURE, SYSTEM_FOLDER, InstallCase, StandinLog,
+                     host_to_windows)
 
-# A name no program of Wine's has. The system folder as a 32-bit program sees it: on 64-bit Windows its
-# System32 is redirected to SysWOW64.
+# A name no program of Wine's has.
 NAME = "cardwick_phone.exe"
-SYSTEM_FOLDER = os.path.join(PREFIX, "drive_c", "windows", "syswow64" if WIN64 else "system32")
 
 
 class ProgramTest(InstallCase):
-    def put(self, program, folder, name=NAME):
-        """A copy of one of our tools under `name` in `folder` (a host path), gone after the test."""
-        path = os.path.join(folder, name)
-        shutil.copy(windows_to_host(program), path)
-        self.addCleanup(os.remove, path)
-        return path
-
     def test_a_program_beside_the_launcher_does_not_run_the_systems_one_does(self):
         # The download folder holds the launcher and is its working folder; a web page had the browser
         # save a program there under the registered name: the stand-in browser, which logs when it runs.
-        downloads = os.path.join(self.work, "Downloads")
-        os.makedirs(downloads)
-        exe = os.path.join(downloads, os.path.basename(self.launcher))
-        shutil.copy(self.launcher, exe)
-        self.put(BROWSER, downloads)
+        downloads, exe = self.downloads()
+        self.put_tool(BROWSER, downloads, NAME)
         planted = StandinLog(self, "planted")
-        system = self.put(INSTALLER, SYSTEM_FOLDER)
+        system = self.put_tool(INSTALLER, SYSTEM_FOLDER, NAME)
         self.register_installer('%s "%%1"' % NAME)
         env = dict(self.installer_env(), CARDWICK_BROWSER_LOG=planted.windows_path())
         self.launch(cwd=downloads, exe=exe, env=env)
@@ -43,11 +30,8 @@ class ProgramTest(InstallCase):
         self.assertTrue(os.path.exists(system))
 
     def test_a_name_found_only_beside_the_launcher_is_not_started(self):
-        downloads = os.path.join(self.work, "Downloads")
-        os.makedirs(downloads)
-        exe = os.path.join(downloads, os.path.basename(self.launcher))
-        shutil.copy(self.launcher, exe)
-        self.put(INSTALLER, downloads)
+        downloads, exe = self.downloads()
+        self.put_tool(INSTALLER, downloads, NAME)
         self.register_installer('%s "%%1"' % NAME)
         self.launch(cwd=downloads, exe=exe, env=self.installer_env())
         self.install()

@@ -1,15 +1,13 @@
 """Documentation and Support of the real launcher under Wine."""
 import os
-import shutil
 import stat
 import unittest
 
-from harness import (BROWSER, DOC_URL, INSTALLER, MAIN_TITLE, PREFIX, SCRATCH, SUPPORT_URL, WIN64, StandinLog,
-                     WineTest, wait_until, windows_to_host)
+from harness import (BROWSER, DOC_URL, INSTALLER, MAIN_TITLE, SCRATCH, SUPPORT_URL, SYSTEM_FOLDER, StandinLog,
+                     WineTest, wait_until)
 
-# A browser's name no program of Wine's has; the system folder as a 32-bit program sees it.
+# A browser's name no program of Wine's has.
 BARE_NAME = "cardwick_web.exe"
-SYSTEM_FOLDER = os.path.join(PREFIX, "drive_c", "windows", "syswow64" if WIN64 else "system32")
 
 
 class WebPageTest(WineTest):
@@ -75,23 +73,13 @@ class WebPageTest(WineTest):
                           '"%s" --single-argument %s' % (chosen, SUPPORT_URL)], lines)
         self.assertEqual([DOC_URL, SUPPORT_URL], self.browser.values("arg"), "one argument each")
 
-    def put(self, program, folder, name=BARE_NAME):
-        """A copy of one of our tools under `name` in `folder` (a host path), gone after the test."""
-        path = os.path.join(folder, name)
-        shutil.copy(windows_to_host(program), path)
-        self.addCleanup(os.remove, path)
-        return path
-
     def test_a_browser_beside_the_launcher_does_not_run_the_systems_one_does(self):
         # The download folder holds a copy of the launcher and is its working folder; a page had a file
         # saved there under the browser's registered bare name: the stand-in installer, which logs apart.
-        downloads = os.path.join(self.work, "Downloads")
-        os.makedirs(downloads)
-        exe = os.path.join(downloads, os.path.basename(self.launcher))
-        shutil.copy(self.launcher, exe)
+        downloads, exe = self.downloads()
         planted = StandinLog(self, "planted")
-        self.put(INSTALLER, downloads)
-        self.put(BROWSER, SYSTEM_FOLDER)
+        self.put_tool(INSTALLER, downloads, BARE_NAME)
+        self.put_tool(BROWSER, SYSTEM_FOLDER, BARE_NAME)
         self.associate(".html", "cardwick.browser", '%s "%%1"' % BARE_NAME)
         self.launch(cwd=downloads, exe=exe, env={"CARDWICK_BROWSER_LOG": self.browser.windows_path(),
                                                  "CARDWICK_INSTALLER_LOG": planted.windows_path()})
