@@ -26,6 +26,7 @@ void ResetCore()
 void Reset()
 {
     ResetFiles(); /* closes its handles before the handle book and the sandbox go */
+    ResetFolders();
     ResetShortNames();
     ResetSandbox();
     ResetHandles();

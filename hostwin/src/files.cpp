@@ -1,5 +1,6 @@
-/* The file API over the sandbox, with the Windows rules that the product meets: sharing, read-only
-   files, folders without create rights, files held by another process and writes cut short. */
+/* Reading and writing files over the sandbox, with the Windows rules that the product meets: sharing,
+   read-only files, folders without create rights, files held by another process, writes cut short or
+   slow, flushes, and deleting. */
 #include "internal.h"
 
 #include <cerrno>
@@ -21,7 +22,7 @@ struct FileObject : Object {
     void Close() override { ::close(fd); }
 };
 
-std::set<std::string> g_readOnly, g_noCreate;
+std::set<std::string> g_readOnly;
 std::vector<FileObject *> g_files;
 
 struct Cut {
@@ -90,7 +91,7 @@ HANDLE OpenFile(LPCSTR ansiPath, DWORD access, DWORD share, DWORD disposition, b
         return Fail(ERROR_ACCESS_DENIED);
     if (!exists && disposition == OPEN_EXISTING)
         return Fail(ERROR_FILE_NOT_FOUND);
-    if (!exists && g_noCreate.count(Lower(Folder(path))))
+    if (!exists && RefusesNewEntries(Folder(path)))
         return Fail(ERROR_ACCESS_DENIED);
     int flags = (access & GENERIC_WRITE) ? ((access & GENERIC_READ) ? O_RDWR : O_WRONLY) : O_RDONLY;
     if (disposition == CREATE_ALWAYS)
@@ -117,21 +118,6 @@ FileObject *Usable(const char *call, HANDLE handle, DWORD access)
     return file;
 }
 
-/* Copies text and its NUL into a buffer of capacity characters; else gives the size it needs. */
-template <typename Char> DWORD Deliver(const std::basic_string<Char> &text, Char *buffer, DWORD capacity)
-{
-    if (capacity < text.size() + 1)
-        return (DWORD)text.size() + 1;
-    std::memcpy(buffer, text.c_str(), (text.size() + 1) * sizeof(Char));
-    return (DWORD)text.size();
-}
-
-std::string AnsiOf(const std::string &path)
-{
-    bool defaulted;
-    return Ansi(FromUtf8(path), true, &defaulted);
-}
-
 }
 
 void ResetFiles()
@@ -143,7 +129,6 @@ void ResetFiles()
         }
     g_files.clear();
     g_readOnly.clear();
-    g_noCreate.clear();
     g_cuts.clear();
     g_writeCalls = 0;
     g_writeTime = 0;
@@ -156,14 +141,6 @@ void SetReadOnly(const std::string &windowsPath, bool readOnly)
         g_readOnly.insert(PathKey(Named(windowsPath)));
     else
         g_readOnly.erase(PathKey(Named(windowsPath)));
-}
-
-void SetNoCreate(const std::string &windowsFolder, bool noCreate)
-{
-    if (noCreate)
-        g_noCreate.insert(PathKey(Named(windowsFolder)));
-    else
-        g_noCreate.erase(PathKey(Named(windowsFolder)));
 }
 
 void HoldFile(const std::string &windowsPath)
@@ -261,45 +238,6 @@ BOOL WINAPI FlushFileBuffers(HANDLE handle)
     return Usable("FlushFileBuffers", handle, GENERIC_WRITE) != nullptr;
 }
 
-BOOL WINAPI CreateDirectoryA(LPCSTR ansiPath, LPSECURITY_ATTRIBUTES)
-{
-    if (Injected(Call::CreateDirectory))
-        return FALSE;
-    if (ansiPath == nullptr || *ansiPath == '\0') {
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return FALSE;
-    }
-    std::string path = Named(ansiPath), host = HostOf(path);
-    DWORD error = IsFile(host) || IsFolder(host)          ? ERROR_ALREADY_EXISTS
-                  : !IsFolder(HostOf(Folder(path)))        ? ERROR_PATH_NOT_FOUND
-                  : g_noCreate.count(Lower(Folder(path))) ? ERROR_ACCESS_DENIED
-                  : ::mkdir(host.c_str(), 0755) != 0      ? ERROR_ACCESS_DENIED
-                                                          : 0;
-    if (error != 0)
-        SetLastError(error);
-    return error == 0;
-}
-
-BOOL WINAPI RemoveDirectoryA(LPCSTR ansiPath)
-{
-    if (Injected(Call::RemoveDirectory))
-        return FALSE;
-    if (ansiPath == nullptr || *ansiPath == '\0') {
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return FALSE;
-    }
-    std::string path = Named(ansiPath), host = HostOf(path);
-    DWORD error = IsFile(host)                       ? ERROR_DIRECTORY
-                  : !IsFolder(host)                  ? (IsFolder(HostOf(Folder(path))) ? ERROR_FILE_NOT_FOUND
-                                                                                      : ERROR_PATH_NOT_FOUND)
-                  : ::rmdir(host.c_str()) == 0       ? 0
-                  : errno == ENOTEMPTY || errno == EEXIST ? ERROR_DIR_NOT_EMPTY
-                                                     : ERROR_ACCESS_DENIED;
-    if (error != 0)
-        SetLastError(error);
-    return error == 0;
-}
-
 BOOL WINAPI DeleteFileA(LPCSTR ansiPath)
 {
     if (Injected(Call::DeleteFile))
@@ -328,129 +266,3 @@ BOOL WINAPI DeleteFileA(LPCSTR ansiPath)
     return TRUE;
 }
 
-/* Through the code page with its best fits, as Windows hands the ANSI form out. */
-DWORD WINAPI GetCurrentDirectoryA(DWORD capacity, LPSTR buffer)
-{
-    DWORD result;
-    if (Injected(Call::GetCurrentDirectory, &result))
-        return result;
-    return Deliver(AnsiOf(CurrentDirectory()), buffer, capacity);
-}
-
-DWORD WINAPI GetCurrentDirectoryW(DWORD capacity, LPWSTR buffer)
-{
-    DWORD result;
-    if (Injected(Call::GetCurrentDirectory, &result))
-        return result;
-    return Deliver(FromUtf8(CurrentDirectory()), buffer, capacity);
-}
-
-/* The folder that TMP names on Windows, with its backslash: hostwin keeps it apart from the environment. */
-DWORD WINAPI GetTempPathW(DWORD capacity, LPWSTR buffer)
-{
-    DWORD result;
-    if (Injected(Call::GetTempPath, &result))
-        return result;
-    std::u16string folder = FromUtf8(TempFolder());
-    if (folder.empty() || folder.back() != u'\\')
-        folder += u'\\';
-    return Deliver(folder, buffer, capacity);
-}
-
-DWORD WINAPI GetCurrentProcessId(void) { return HOSTWIN_PROCESS_ID; }
-
-DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD capacity)
-{
-    DWORD result;
-    if (Injected(Call::GetShortPathName, &result))
-        return result;
-    std::string found;
-    if (longPath == nullptr || !ShortPath(Named(longPath), &found))
-        return 0;
-    return Deliver(AnsiOf(found), shortPath, capacity);
-}
-
-/* shortPath may be longPath itself, as Windows allows. */
-DWORD WINAPI GetShortPathNameW(LPCWSTR longPath, LPWSTR shortPath, DWORD capacity)
-{
-    DWORD result;
-    if (Injected(Call::GetShortPathName, &result))
-        return result;
-    std::string found;
-    if (longPath == nullptr || !ShortPath(Utf8(longPath), &found))
-        return 0;
-    return Deliver(FromUtf8(found), shortPath, capacity);
-}
-
-/* The path with its "." and ".." names taken out, as a full path names the file. */
-static std::string WithoutDots(const std::string &path)
-{
-    std::vector<std::string> names;
-    for (size_t start = 0; start <= path.size();) {
-        size_t end = path.find_first_of("\\/", start);
-        if (end == std::string::npos)
-            end = path.size();
-        std::string name = path.substr(start, end - start);
-        if (name == ".." && names.size() > 1)
-            names.pop_back();
-        else if (name != "." && name != "..")
-            names.push_back(name);
-        start = end + 1;
-    }
-    std::string out;
-    for (const std::string &name : names)
-        out += (out.empty() ? "" : "\\") + name;
-    return out;
-}
-
-/* The first folder of path (";" between them) that holds fileName, folders of its own and all; a full path
-   (a drive, or a backslash first) is taken as it is, and one that begins with ".\" or "..\" against the
-   current folder. extension goes on a name whose last part has no ".". */
-DWORD WINAPI SearchPathA(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD capacity, LPSTR buffer, LPSTR *filePart)
-{
-    DWORD result;
-    if (Injected(Call::SearchPath, &result))
-        return result;
-    if (path == nullptr) {
-        hostwin::Fail("SearchPathA: the default search order, which begins in the exe's own folder, is not modelled");
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    if (fileName == nullptr || *fileName == '\0') {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    std::string name = fileName;
-    size_t lastPart = name.find_last_of("\\/:");
-    if (extension != nullptr && name.find('.', lastPart == std::string::npos ? 0 : lastPart) == std::string::npos)
-        name += extension;
-    std::vector<std::string> candidates;
-    bool full = name[0] == '\\' || name[0] == '/' || (name.size() >= 2 && name[1] == ':');
-    bool dotted = name.rfind(".\\", 0) == 0 || name.rfind("..\\", 0) == 0 || name.rfind("./", 0) == 0 ||
-                  name.rfind("../", 0) == 0;
-    if (full || dotted) {
-        candidates.push_back(name);
-    } else {
-        std::string folders = path;
-        for (size_t start = 0; start <= folders.size();) {
-            size_t end = folders.find(';', start);
-            if (end == std::string::npos)
-                end = folders.size();
-            std::string folder = folders.substr(start, end - start);
-            if (!folder.empty())
-                candidates.push_back(folder + (folder.back() == '\\' ? "" : "\\") + name);
-            start = end + 1;
-        }
-    }
-    for (const std::string &candidate : candidates) {
-        if (!IsFile(HostOf(Named(candidate))))
-            continue;
-        std::string found = AnsiOf(WithoutDots(FullPath(Named(candidate))));
-        DWORD delivered = Deliver(found, buffer, capacity);
-        if (filePart != nullptr && delivered < capacity)
-            *filePart = buffer + found.find_last_of('\\') + 1;
-        return delivered;
-    }
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return 0;
-}

@@ -67,6 +67,8 @@ void RemoveSandbox();
 std::string EntryNamed(const std::string &hostFolder, const std::string &name);
 bool ShortPath(const std::string &path, std::string *out);
 std::string Lower(std::string text);
+/* A folder in which the test refused new entries (folders.cpp); the file calls ask it too. */
+bool RefusesNewEntries(const std::string &folder);
 
 /* The ANSI code page that the test chose. */
 bool IsLeadByte(char c);
@@ -78,6 +80,7 @@ std::string Utf8(const std::u16string &wide);
 std::u16string FromUtf8(const std::string &text);
 
 void ResetFiles();
+void ResetFolders();
 void ResetShortNames();
 void ResetSandbox();
 void ResetResources();

@@ -198,3 +198,5 @@ DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds)
     }
     return WAIT_TIMEOUT;
 }
+
+DWORD WINAPI GetCurrentProcessId(void) { return HOSTWIN_PROCESS_ID; }
