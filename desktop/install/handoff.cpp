@@ -8,9 +8,8 @@
 int BuildInstallerCommand(LPSTR commandLine, LPCSTR shortPath)
 {
     char openCommand[MAX_PATH];
-    if (!FindOpenCommand(".sis", openCommand, MAX_PATH))
-        return 0;
-    return BuildCommandLine(commandLine, INSTALLER_COMMAND_CAPACITY, openCommand, shortPath);
+    int found = FindOpenCommand(".sis", openCommand, MAX_PATH);
+    return found && BuildCommandLine(commandLine, INSTALLER_COMMAND_CAPACITY, openCommand, shortPath) ? found : 0;
 }
 
 static void ShowFailure(HWND mainMenu, LPCSTR verb, LPCSTR subject)
@@ -64,28 +63,34 @@ static DWORD StartElevated(LPCSTR program, LPCSTR parameters, LPCSTR folder, LPS
 }
 
 /* Starts the phone installer on the archive at archivePath, in folder (NULL: the working folder), waits
-   for it, and deletes the archive once it has ended. */
-static void HandOff(HWND mainMenu, LPCSTR archivePath, LPCSTR folder)
+   for it, and deletes the archive once it has ended. 0 when an installer that needs an administrator
+   could not see the archive there: nothing was started. */
+static int HandOff(HWND mainMenu, LPCSTR archivePath, LPCSTR folder)
 {
     char shortPath[MAX_PATH];
     char commandLine[INSTALLER_COMMAND_CAPACITY];
 
     if (!PathDelivered(GetShortPathNameA(archivePath, shortPath, MAX_PATH)))
-        return; /* no short path to hand over */
-    if (!BuildInstallerCommand(commandLine, shortPath))
-        return;
+        return 1; /* no short path to hand over */
+    int built = BuildInstallerCommand(commandLine, shortPath);
+    if (!built)
+        return 1;
 
     PROCESS_INFORMATION child;
     char program[MAX_PATH];
     /* Named to CreateProcessA, which would otherwise look beside the launcher and in the working folder. */
-    LPSTR parameters = FindProgram(commandLine, program);
+    LPSTR parameters = built == COMMAND_NOT_HELD ? NULL : FindProgram(commandLine, program);
     if (parameters == NULL || !StartProcess(commandLine, &child, program, folder)) {
         DWORD error = parameters == NULL ? 0 : GetLastError();
+        /* The elevated installer runs in a logon session of its own, which has none of the user's network
+           drives (a share's path is one too): it would not see the archive in the working folder. */
+        if (error == ERROR_ELEVATION_REQUIRED && folder == NULL && GetDriveTypeA(NULL) == DRIVE_REMOTE)
+            return 0;
         if (error != ERROR_ELEVATION_REQUIRED ||
             (error = StartElevated(program, parameters, folder, shortPath, mainMenu, &child)) != 0) {
             if (error != ERROR_CANCELLED) /* a declined elevation prompt needs no second word */
                 ShowFailure(mainMenu, FAILURE_START, commandLine);
-            return;
+            return 1;
         }
     }
     if (WaitForInstaller(child.hProcess))
@@ -93,6 +98,7 @@ static void HandOff(HWND mainMenu, LPCSTR archivePath, LPCSTR folder)
     CloseHandle(child.hProcess);
     if (child.hThread != NULL)
         CloseHandle(child.hThread);
+    return 1;
 }
 
 /* A folder of our own under the user's temp folder, with the archive in it whole; 0 leaves nothing. */
@@ -117,11 +123,13 @@ void InstallPackage(HWND mainMenu)
     PauseBetweenPolls(0);
     /* An older or cut file in the folder would be installed as this edition: hand over only our own. */
     if (ExtractResourceToFile(g_hInstance, "SIS", IDR_PACKAGE, archivePath)) {
-        HandOff(mainMenu, archivePath, NULL);
-        return;
+        if (HandOff(mainMenu, archivePath, NULL))
+            return;
+        DeleteFileA(archivePath);
     }
-    /* A CD, a folder too deep or not ours to write, a full disk: the archive goes where the peers put
-       theirs. Only when that fails too is the user told, since nothing can be installed. */
+    /* A CD, a folder too deep or not ours to write, a full disk, or a network drive that an elevated
+       installer cannot see: the archive goes where the peers put theirs. Only when that fails too is the
+       user told, since nothing can be installed. */
     if (!ExtractToOwnFolder(ownFolder, ownArchive)) {
         ShowFailure(mainMenu, FAILURE_WRITE, archivePath);
         return;

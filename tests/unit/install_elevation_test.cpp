@@ -161,7 +161,8 @@ TEST_F(ElevationTest, AShellStartThatGivesNoProcessToWaitFor)
         {"started with no process handle", {0, {0}, -1, 0, true}, [] {}, box.c_str(), kLoadedAndFreed},
         {"no SHELL32", {}, [] { hostwin::FailCall(Call::LoadLibrary, 1, ERROR_MOD_NOT_FOUND); }, box.c_str(),
          {"LoadLibraryA SHELL32"}},
-        {"SHELL32 without the call", {}, [] { hostwin::FailCall(Call::GetProcAddress, 1, ERROR_PROC_NOT_FOUND); },
+        /* The first lookup is KERNEL32's IsWow64Process, made while the program is found. */
+        {"SHELL32 without the call", {}, [] { hostwin::FailCall(Call::GetProcAddress, 2, ERROR_PROC_NOT_FOUND); },
          box.c_str(), kLoadedAndFreed},
     };
     for (auto &c : cases) {
