@@ -81,6 +81,7 @@ void SetTempFolder(const std::string &windowsPath, bool create = true);
 void SetTempFolder(const std::u16string &windowsPath, bool create = true);
 /* Folders by their Windows path, as the tests make them (MakeFolder: those above it too). */
 void MakeFolder(const std::string &windowsPath);
+void MakeFolder(const std::u16string &windowsPath);
 bool FolderExists(const std::string &windowsPath);
 /* A folder in which no new file or folder can be created. */
 void SetNoCreate(const std::string &windowsFolder, bool noCreate = true);

@@ -135,6 +135,7 @@ static void MakeHostFolder(const std::string &host)
 }
 
 void MakeFolder(const std::string &windowsPath) { MakeHostFolder(HostPath(windowsPath)); }
+void MakeFolder(const std::u16string &windowsPath) { MakeHostFolder(HostOf(Utf8(windowsPath))); }
 
 static void SetCurrentName(const std::string &path, bool create)
 {
