@@ -527,3 +527,53 @@ TEST_F(OpenCommandTest, ReadRegistryStringLeavesTheBufferOnAMissingKey)
 }
 
 }
+
+namespace {
+
+/* Commands as set-ups write them, in UTF-16: each part that the code page cannot hold goes by its 8.3 path;
+   without one the class's command is given in the code page's best form, as one that is not to be
+   started, and a choice's is passed over for the association. */
+TEST_F(OpenCommandTest, CommandsOutsideTheCodePage)
+{
+    const std::u16string ivan = u"C:\\Users\\\u0418\u0432\u0430\u043d";
+    struct {
+        const char *name;
+        UINT codePage;
+        bool shortNames, chosen;
+        std::u16string command;
+        int found;
+        const char *expected;
+    } cases[] = {
+        {"a program under a folder outside the code page", 1252, true, false,
+         u"\"" + ivan + u"\\Phone\\install.exe\" \"%1\" /q", 1, "\"C:\\Users\\____~1\\Phone\\install.exe\" \"%1\" /q"},
+        {"no 8.3 names: the best form, not to be started", 1252, false, false,
+         u"\"" + ivan + u"\\Phone\\install.exe\" \"%1\"", COMMAND_NOT_HELD, "\"C:\\Users\\????\\Phone\\install.exe\" \"%1\""},
+        {"a choice that the code page cannot hold leaves the association", 1252, false, true,
+         u"\"" + ivan + u"\\Phone\\install.exe\" \"%1\"", 1, "registered.exe %1"},
+        {"a choice held through 8.3 names", 1252, true, true, u"\"" + ivan + u"\\Phone\\install.exe\" %1", 1,
+         "\"C:\\Users\\____~1\\Phone\\install.exe\" %1"},
+        {"letters that the code page holds go as they are", 932, true, false,
+         u"\"C:\\\u30bd\u30d5\u30c8\\install.exe\" %1", 1, "\"C:\\\x83\x5c\x83\x74\x83\x67\\install.exe\" %1"},
+        {"a best fit is not the same name", 1252, true, false, u"C:\\\u0141\u00f3d\u017a\\install.exe %1", 1,
+         "C:\\__D_~1\\install.exe %1"},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        hostwin::SetAnsiCodePage(c.codePage);
+        hostwin::SetShortNames(c.shortNames);
+        std::u16string program = c.command.substr(c.command[0] == u'"', c.command.find(u".exe") + 4 - (c.command[0] == u'"'));
+        PutProgram(program);
+        Associate(".sis", "Registered.File", "registered.exe %1");
+        if (c.chosen) {
+            Choose(".sis", "Chosen.File");
+            hostwin::RegPutWide(OpenCommandKey("Chosen.File"), nullptr, c.command);
+        } else {
+            hostwin::RegPutWide(OpenCommandKey("Registered.File"), nullptr, c.command);
+        }
+        std::string command;
+        EXPECT_EQ(c.found, Find(".sis", &command)) << c.name;
+        EXPECT_EQ(c.expected, command) << c.name;
+    }
+}
+
+}
