@@ -114,7 +114,7 @@ LPSTR FindProgram(LPSTR commandLine, LPSTR program)
        reports. */
     static char folders[PROGRAM_FOLDERS_CAPACITY];
     int native = IsWow64();
-    DWORD needed = ExpandEnvironmentStringsA(PROGRAM_FOLDERS + (native ? 0 : sizeof NATIVE_SYSTEM_FOLDER - 1), folders,
+    DWORD needed = ExpandEnvironmentStringsA(&PROGRAM_FOLDERS[native ? 0 : sizeof NATIVE_SYSTEM_FOLDER - 1], folders,
                                              sizeof folders - 1);
     if (needed - 1 >= sizeof folders - 1) /* failed (0), or did not fit */
         return NULL;
