@@ -36,8 +36,11 @@ set(CARDWICK_CHECKS ${CMAKE_SOURCE_DIR}/tests/build)
 # This tree's settings, for the tests that build the launcher again, and what check_exe.py expects of them.
 set(CARDWICK_SETTINGS -DCARDWICK_WEB_HOST=${CARDWICK_WEB_HOST} -DCARDWICK_LICENSE_FILE=${CARDWICK_LICENSE_FILE}
     -DCARDWICK_ARCHIVE_FILE=${CARDWICK_ARCHIVE_FILE} -DCARDWICK_MANIFEST=${CARDWICK_MANIFEST}
-    -DCARDWICK_VERSION_INFO=${CARDWICK_VERSION_INFO})
+    -DCARDWICK_VERSION_INFO=${CARDWICK_VERSION_INFO} -DCARDWICK_ICON=${CARDWICK_ICON})
 set(CARDWICK_SHAPE --host ${CARDWICK_WEB_HOST} --rsrc-page-from ${CARDWICK_RSRC_PAGE_FROM})
+if(CARDWICK_ICON)
+  list(APPEND CARDWICK_SHAPE --icon ${CARDWICK_ICON})
+endif()
 if(CARDWICK_MANIFEST)
   list(APPEND CARDWICK_SHAPE --manifest)
 endif()
@@ -59,6 +62,8 @@ add_test(NAME settings_rebuild COMMAND ${CARDWICK_CHECKS}/check_rebuild.sh ${CMA
          ${CMAKE_BINARY_DIR}/settings_rebuild ${CARDWICK_SETTINGS})
 set_tests_properties(settings_rebuild PROPERTIES TIMEOUT 600)
 add_test(NAME sample_archive_reproducible COMMAND ${CMAKE_SOURCE_DIR}/scripts/make-sample-archive --check)
+add_test(NAME icon_file COMMAND ${Python3_EXECUTABLE} ${CARDWICK_CHECKS}/check_icon.py
+         ${CMAKE_SOURCE_DIR}/desktop/setup/resources/cardwick.ico ${CMAKE_SOURCE_DIR})
 
 # Each kind of prefix is booted once: win32, and win64, where the launcher runs under WoW64 as on 64-bit
 # Windows. Then the modules run side by side, each in its own copy of its kind's prefix
