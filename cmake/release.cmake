@@ -53,3 +53,26 @@ else()
     COMMAND ${CMAKE_COMMAND} -E echo "Not signed: CARDWICK_SIGN_PKCS12 and CARDWICK_SIGN_PASSWORD_FILE sign the exe"
     VERBATIM)
 endif()
+
+# The release as users receive it on a CD (CARDWICK_MEDIUM, on in the release preset): cardwick_ostra.iso,
+# with the exe at the path above, signed when signing is set. Made on every build, as the signature is: its
+# dates come from the same time.
+if(CARDWICK_MEDIUM)
+  find_program(CARDWICK_XORRISO xorriso)
+  if(NOT CARDWICK_XORRISO)
+    message(FATAL_ERROR "CARDWICK_MEDIUM: xorriso not found; the disc image needs Debian's xorriso (scripts/deps)")
+  endif()
+  find_package(Git QUIET)
+  set(CARDWICK_MEDIUM_IMAGE ${CMAKE_BINARY_DIR}/cardwick_ostra.iso)
+  set(exe_target cardwick_setup)
+  if(TARGET cardwick_signed)
+    set(exe_target cardwick_signed)
+  endif()
+  add_custom_target(cardwick_medium ALL
+    COMMAND ${CMAKE_COMMAND} -DEXE=${CARDWICK_EXE} -DOUT=${CARDWICK_MEDIUM_IMAGE} -DLABEL=${CARDWICK_VOLUME_LABEL}
+            "-DNAME=${CARDWICK_PRODUCT_NAME}" -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DGIT=${GIT_EXECUTABLE}
+            -DXORRISO=${CARDWICK_XORRISO} -P ${CMAKE_SOURCE_DIR}/cmake/medium.cmake
+    BYPRODUCTS ${CARDWICK_MEDIUM_IMAGE}
+    DEPENDS ${exe_target}
+    VERBATIM)
+endif()

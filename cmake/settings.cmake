@@ -19,6 +19,9 @@ option(CARDWICK_VERSION_INFO "Embed version information (VERSIONINFO 1): product
 # its images become the exe's first icon group, which Explorer and AutoPlay show, and the main menu's icons
 # on the taskbar and in Alt+Tab.
 set(CARDWICK_ICON "" CACHE FILEPATH "Icon file (.ico) embedded as the exe's first icon group; empty: none")
+# On (the release preset): the release as a CD image too, cardwick_ostra.iso, which AutoPlay starts.
+option(CARDWICK_MEDIUM "Make cardwick_ostra.iso: ISO 9660 and Joliet, the exe and an autorun.inf" OFF)
+set(CARDWICK_VOLUME_LABEL "CARDWICK_OSTRA" CACHE STRING "Volume label of cardwick_ostra.iso")
 
 # The version text and the limits are the product's own: read from its headers, so that the checks below
 # and the code can never hold different numbers.
@@ -46,6 +49,32 @@ foreach(url CARDWICK_DOC_URL CARDWICK_SUPPORT_URL)
     message(FATAL_ERROR "CARDWICK_WEB_HOST is too long: ${url} would be ${len} characters, the launcher holds ${CARDWICK_WEB_ADDRESS_MAX}")
   endif()
 endforeach()
+
+# A text of the headers made of string literals and of other texts defined before it in the same header,
+# as the compiler joins them ("Cardwick" " Ostra Edition").
+function(cardwick_read_text out header name)
+  file(STRINGS "${CMAKE_SOURCE_DIR}/${header}" lines REGEX "^#define [A-Z_]+ ")
+  set(text "")
+  foreach(line ${lines})
+    if(line MATCHES "^#define ([A-Z_]+) (.*)$")
+      set(define ${CMAKE_MATCH_1})
+      string(REGEX MATCHALL "\"[^\"]*\"|[A-Z_]+" parts "${CMAKE_MATCH_2}")
+      set(text_${define} "")
+      foreach(part ${parts})
+        if(part MATCHES "^\"(.*)\"$")
+          string(APPEND text_${define} "${CMAKE_MATCH_1}")
+        else()
+          string(APPEND text_${define} "${text_${part}}")
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  if(NOT DEFINED text_${name} OR text_${name} STREQUAL "")
+    message(FATAL_ERROR "${header}: no text #define ${name}")
+  endif()
+  set(${out} "${text_${name}}" PARENT_SCOPE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${header}")
+endfunction()
 
 # The licence box takes one read of LICENSE_MAX_BYTES and shows text as it is: refuse a licence it cannot show whole.
 function(cardwick_check_license path)
@@ -144,6 +173,17 @@ if(CARDWICK_ICON)
 else()
   unset(CARDWICK_ICON_FILE)
 endif()
+# The disc's autorun.inf names the exe's first icon as the drive's: a disc of an exe without one would show
+# the generic one.
+if(CARDWICK_MEDIUM AND NOT CARDWICK_ICON)
+  message(FATAL_ERROR "CARDWICK_MEDIUM needs CARDWICK_ICON: the disc's autorun.inf shows the exe's first icon")
+endif()
+# ISO 9660 takes 32 of these characters as a label, Joliet (which Windows shows) 16: both hold it whole.
+string(LENGTH "${CARDWICK_VOLUME_LABEL}" label_length)
+if(NOT CARDWICK_VOLUME_LABEL MATCHES "^[A-Z0-9_]+$" OR label_length GREATER 16)
+  message(FATAL_ERROR "CARDWICK_VOLUME_LABEL '${CARDWICK_VOLUME_LABEL}' is not a disc label: 1 to 16 of A-Z, 0-9 and _")
+endif()
+cardwick_read_text(CARDWICK_PRODUCT_NAME desktop/setup/setup.h CARDWICK_PRODUCT_NAME)
 
 # From this archive size up, the exe's layout starts .rsrc's data, the archive's section, at a file offset
 # that is a multiple of 4096 (cmake/cardwick_setup.ld; up to 4,095 bytes of zeroes before it). Wine maps
@@ -178,6 +218,12 @@ set(json_icon null)
 if(CARDWICK_ICON)
   cardwick_json_string(json_icon "${CARDWICK_ICON}")
 endif()
+set(json_medium false)
+if(CARDWICK_MEDIUM)
+  set(json_medium true)
+endif()
+cardwick_json_string(json_volume_label "${CARDWICK_VOLUME_LABEL}")
+cardwick_json_string(json_product_name "${CARDWICK_PRODUCT_NAME}")
 set(json_version_info false)
 if(CARDWICK_VERSION_INFO)
   set(json_version_info true)
@@ -190,6 +236,9 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/settings.json CONTENT [[{
   "support_url": @json_support_url@,
   "manifest": @json_manifest@,
   "version_info": @json_version_info@,
-  "icon_file": @json_icon@
+  "icon_file": @json_icon@,
+  "medium": @json_medium@,
+  "volume_label": @json_volume_label@,
+  "product_name": @json_product_name@
 }
 ]] @ONLY)

@@ -55,6 +55,11 @@ add_test(NAME exe_shape COMMAND ${Python3_EXECUTABLE} ${CARDWICK_CHECKS}/check_e
 add_test(NAME exe_layout COMMAND ${CARDWICK_CHECKS}/check_layout.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/layout
          ${CARDWICK_RSRC_PAGE_FROM} ${CARDWICK_LICENSE_FILE} ${CARDWICK_SETTINGS} -- ${CARDWICK_SHAPE})
 set_tests_properties(exe_layout PROPERTIES TIMEOUT 600)
+# A tree that makes the CD image (the release preset) checks it: read back, its files, labels and dates.
+if(CARDWICK_MEDIUM)
+  add_test(NAME medium_image COMMAND ${Python3_EXECUTABLE} ${CARDWICK_CHECKS}/check_medium.py ${CARDWICK_MEDIUM_IMAGE}
+           ${CARDWICK_EXE} ${CARDWICK_VOLUME_LABEL} ${CARDWICK_PRODUCT_NAME})
+endif()
 add_test(NAME exe_reproducible COMMAND ${CARDWICK_CHECKS}/check_reproducible.sh ${CMAKE_SOURCE_DIR}
          $<TARGET_FILE:cardwick_setup> ${CARDWICK_SETTINGS})
 add_test(NAME settings_refused COMMAND ${CARDWICK_CHECKS}/check_settings.sh ${CMAKE_SOURCE_DIR})

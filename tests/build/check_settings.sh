@@ -73,6 +73,10 @@ check no-small-icon "CARDWICK_ICON: .*/large-only.ico has no 16x16 image (it has
       -DCARDWICK_ICON="$work/large-only.ico"
 check no-large-icon "CARDWICK_ICON: .*/small-only.ico has no 32x32 image (it has 16x16)" \
       -DCARDWICK_ICON="$work/small-only.ico"
+check medium-without-icon "CARDWICK_MEDIUM needs CARDWICK_ICON" -DCARDWICK_MEDIUM=ON
+check lower-case-label "CARDWICK_VOLUME_LABEL 'Cardwick' is not a disc label" -DCARDWICK_VOLUME_LABEL=Cardwick
+check long-label "CARDWICK_VOLUME_LABEL 'CARDWICK_OSTRA_5_00' is not a disc label" \
+      -DCARDWICK_VOLUME_LABEL=CARDWICK_OSTRA_5_00
 # At the limit configure goes on. The builds of the tests carry a 64 MiB archive (e2e_large), and
 # bench/run --scale builds and runs one of 1 GiB: windres needs about 2 GB for it, too much for every run.
 if cmake -S "$source_dir" --preset windows -B "$work/limit" -DCARDWICK_LICENSE_FILE="$work/good.txt" \
