@@ -1,13 +1,15 @@
 # The Windows build's tests: the small programs they run, the planted DLLs, and the tests' registration.
 
-# Small programs of the end-to-end tests: window probe, stand-in phone installer and browser.
-foreach(tool probe standin_installer standin_browser)
+# Small programs of the end-to-end tests: window probe, stand-in phone installer and browser, a disc's start
+# as AutoPlay makes it, and the shell's icon of a file.
+foreach(tool probe standin_installer standin_browser autoplay shell_icon)
   add_executable(${tool} tests/e2e/tools/${tool}.c)
   target_compile_options(${tool} PRIVATE -Os -Wall -Wextra -Werror)
   target_link_options(${tool} PRIVATE -s -Wl,--no-insert-timestamp)
 endforeach()
 set_target_properties(standin_installer standin_browser PROPERTIES WIN32_EXECUTABLE TRUE)
 target_link_libraries(probe PRIVATE user32 gdi32)
+target_link_libraries(shell_icon PRIVATE shell32 user32 gdi32)
 
 # DLLs of ours named like system DLLs that a dialog program may load by name, to plant beside the launcher,
 # and a program that loads one by name. In a folder of their own, away from the exe in this build folder.
