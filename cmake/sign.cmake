@@ -1,13 +1,15 @@
 # Signs the linked exe IN into OUT with Authenticode (cmake -P, run by the build).
-# -D: IN OUT PKCS12 PASSWORD_FILE TIMESTAMP_URL NAME URL SOURCE_DIR GIT OSSLSIGNCODE OPENSSL
+# -D: IN OUT PKCS12 PASSWORD_FILE TIMESTAMP_URL NAME URL SOURCE_DIR GIT OSSLSIGNCODE OPENSSL IMAGE (the CD image
+# that will hold OUT, made after it)
 # The password stays in its file: openssl and osslsigncode read it from there, nothing here does.
 set(partial "${OUT}.partial")
 set(signer "${OUT}.signer.pem")
-# Whatever fails below, no file at OUT claims to be signed, not even one left from an earlier build.
-file(REMOVE "${OUT}" "${partial}" "${signer}")
+# Whatever fails below, no file at OUT claims to be signed, not even one left from an earlier build, and no
+# CD image holds such a one.
+file(REMOVE "${OUT}" "${partial}" "${signer}" "${IMAGE}")
 
 function(refuse)
-  file(REMOVE "${OUT}" "${partial}" "${signer}")
+  file(REMOVE "${OUT}" "${partial}" "${signer}" "${IMAGE}")
   string(CONCAT text ${ARGV})
   message(FATAL_ERROR "${text}")
 endfunction()
