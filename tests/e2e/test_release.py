@@ -126,7 +126,7 @@ class DiscTest(ReleaseTest):
                           "command": "D:\\cardwick_setup.exe", "folder": "D:\\"},
                          {key: autoplay.field(key) for key in ("open", "icon", "label", "command", "folder")})
         icons = icon_images(settings["icon_file"])
-        self.assertEqual({(32, 32): icons[32][0], (16, 16): icons[16][0]}, self.window_icons(MAIN_TITLE),
+        self.assertEqual([(32, 32, icons[32][0]), (16, 16, icons[16][0])], self.window_icons(MAIN_TITLE),
                          "the menu's big and small icons on its X window are the icon file's")
         self.keys(MAIN_TITLE, "shift+Tab", "Return")  # Exit
         self.assertEqual(0, run.wait_exit(), "AutoPlay's start ends with the launcher's exit code")
@@ -136,23 +136,28 @@ class DiscTest(ReleaseTest):
                                 for name in os.listdir(mount)}, "the drive holds the image's files as they were")
 
     def window_icons(self, title):
-        """{(width, height): BGRA pixels} of _NET_WM_ICON on the window's X window, where Wine puts WM_SETICON's."""
+        """[(width, height, BGRA pixels)] of _NET_WM_ICON on the window's X window, where Wine puts WM_SETICON's:
+        the big icon first, then the small one (measured), so a swap of the two shows."""
         out = subprocess.run(["xprop", "-id", self.x_window(title), "-notype", "-f", "_NET_WM_ICON", "32c",
                               "_NET_WM_ICON"], env=self.env(), capture_output=True, text=True).stdout
         values = [int(v) for v in out.partition("=")[2].replace(",", " ").split() if v.isdigit()]
-        icons, at = {}, 0
+        icons, at = [], 0
         while at + 2 <= len(values):
             width, height = values[at:at + 2]
-            icons[width, height] = struct.pack("<%dI" % (width * height), *values[at + 2:at + 2 + width * height])
+            icons.append((width, height, struct.pack("<%dI" % (width * height), *values[at + 2:at + 2 + width * height])))
             at += 2 + width * height
         return icons
+
+    def shown_icons(self, *args):
+        """What tools/shell_icon.c prints, by kind."""
+        out = self.wine(TOOLS_WIN + "\\shell_icon.exe", *args).stdout
+        return {entry["kind"]: entry for entry in (json.loads(line) for line in out.splitlines() if line.startswith("{"))}
 
     def check_shell_icon(self, path, icons):
         """The shell's icons of the exe (ExtractIconEx, tools/shell_icon.c): one group, whose large icon is the
         file's 32x32 image byte for byte. Its small one Wine 8 makes from the 16x16 image's AND mask and
         another image's colours (measured): there its outline must be that mask."""
-        out = self.wine(TOOLS_WIN + "\\shell_icon.exe", path).stdout
-        shown = {entry["kind"]: entry for entry in (json.loads(line) for line in out.splitlines() if line.startswith("{"))}
+        shown = self.shown_icons(path)
         self.assertEqual(1, shown["groups"]["count"], "one icon group")
         large, small = (bytes.fromhex(shown[kind].get("bgra", "")) for kind in ("large", "small"))
         self.assertEqual((32, 32), (shown["large"]["width"], shown["large"]["height"]))

@@ -48,12 +48,5 @@ int main(int argc, char **argv)
     ExtractIconExA(argv[1], 0, &large, &small, 1);
     PrintIcon("large", large);
     PrintIcon("small", small);
-    SHFILEINFOA shown;
-    ZeroMemory(&shown, sizeof shown);
-    SHGetFileInfoA(argv[1], 0, &shown, sizeof shown, SHGFI_ICON | SHGFI_LARGEICON);
-    PrintIcon("shell_large", shown.hIcon);
-    ZeroMemory(&shown, sizeof shown);
-    SHGetFileInfoA(argv[1], 0, &shown, sizeof shown, SHGFI_ICON | SHGFI_SMALLICON);
-    PrintIcon("shell_small", shown.hIcon);
     return 0;
 }
