@@ -54,7 +54,6 @@ endforeach()
 # as the compiler joins them ("Cardwick" " Ostra Edition").
 function(cardwick_read_text out header name)
   file(STRINGS "${CMAKE_SOURCE_DIR}/${header}" lines REGEX "^#define [A-Z_]+ ")
-  set(text "")
   foreach(line ${lines})
     if(line MATCHES "^#define ([A-Z_]+) (.*)$")
       set(define ${CMAKE_MATCH_1})
