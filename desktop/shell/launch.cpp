@@ -63,7 +63,7 @@ static LPSTR FolderEnd(LPSTR folders)
 static int InFolder(LPCSTR path, LPCSTR folder)
 {
     for (; *folder != ';'; path++, folder++) {
-        if ((*path | 0x20) != (*folder | 0x20))
+        if (*path == '\0' || (*path | 0x20) != (*folder | 0x20))
             return 0;
     }
     return *path == '\\';

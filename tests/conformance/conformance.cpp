@@ -505,6 +505,13 @@ void TestShortNames()
     ok(result > 0 && result < MAX_PATH && IsShortName(got), "got %lu %s", (unsigned long)result,
        Units(got));
 
+    BeginRow("no buffer: a file that is not there gives 0, one that is its size");
+    WCHAR none[MAX_PATH];
+    UnderW(none, W("Cardwick Setup\\none.jar"));
+    DWORD sizes[2] = {GetShortPathNameW(none, NULL, 0), GetShortPathNameW(file, NULL, 0)};
+    ok(sizes[0] == 0 && sizes[1] == length + 1, "got %lu and %lu, expected 0 and %lu", (unsigned long)sizes[0],
+       (unsigned long)sizes[1], (unsigned long)length + 1);
+
     struct {
         const char *name;
         const char *path;
