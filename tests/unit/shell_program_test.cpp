@@ -230,4 +230,33 @@ TEST_F(ShellProgramTest, AFolderOutsideTheCodePageWithoutAShortName)
     EXPECT_TRUE(hostwin::MessageBoxes().empty());
 }
 
+/* A program named outside the code page whose 8.3 path is as long as a path can be is held; one
+   character more is not, and the box says so. */
+TEST_F(ShellProgramTest, AnEightDotThreePathAtTheBuffersLimit)
+{
+    for (size_t length : {259u, 260u}) {
+        /* "C:", then names of up to eight letters, each its own 8.3 name, and a last one of eight
+           characters outside the code page whose 8.3 name has ten: "____~1.EXE". */
+        std::string folder = "C:";
+        while (folder.size() < length - 11)
+            folder += "\\" + std::string(std::min<size_t>(8, length - 11 - folder.size() - 1), 'a');
+        std::string shortPath = folder + "\\____~1.EXE";
+        ASSERT_EQ(length, shortPath.size());
+        std::u16string program = std::u16string(folder.begin(), folder.end()) + u"\\\u0418\u0432\u0430\u043d.exe";
+        hostwin::Reset();
+        Register(".sis", program, REG_SZ);
+        PutProgram(program);
+        InstallPackage();
+        std::string name = std::to_string(length) + " characters";
+        if (length < MAX_PATH) {
+            ASSERT_EQ(1u, hostwin::Starts().size()) << name;
+            EXPECT_EQ(shortPath, hostwin::Starts()[0].application) << name;
+            EXPECT_EQ(shortPath + " " + kShortArchive, hostwin::Starts()[0].commandLine) << name;
+        } else {
+            EXPECT_TRUE(hostwin::Starts().empty()) << name;
+            EXPECT_EQ(1u, hostwin::MessageBoxes().size()) << name;
+        }
+    }
+}
+
 }
