@@ -79,10 +79,11 @@ TEST_F(OpenCommandTest, CommandLengthLimitIsTheCallersCapacity)
     struct {
         size_t length;
         int found;
-    } cases[] = {{259, 1}, {260, 0}};
+        bool quoted; /* and ends in its quote, after which only the NUL is to come */
+    } cases[] = {{259, 1, false}, {260, 0, false}, {259, 1, true}, {260, 0, true}};
     for (auto &c : cases) {
         hostwin::Reset();
-        std::string command = "x" + std::string(c.length - 1, 'c');
+        std::string command = c.quoted ? "\"" + std::string(c.length - 2, 'c') + "\"" : "x" + std::string(c.length - 1, 'c');
         Associate(".sis", "cls", command);
         std::string got;
         EXPECT_EQ(c.found, Find(".sis", &got)) << c.length << " characters";
@@ -552,6 +553,9 @@ TEST_F(OpenCommandTest, CommandsOutsideTheCodePage)
          u"\"" + ivan + u"\\Phone\\install.exe\" \"%1\"", 1, "registered.exe %1"},
         {"a choice held through 8.3 names", 1252, true, true, u"\"" + ivan + u"\\Phone\\install.exe\" %1", 1,
          "\"C:\\Users\\____~1\\Phone\\install.exe\" %1"},
+        {"a blank inside the quotes is the name's", 1252, true, false,
+         u"\"" + ivan + u"\\Phone Suite\\install.exe\" \"%1\"", 1,
+         "\"C:\\Users\\____~1\\PHONES~1\\install.exe\" \"%1\""},
         {"letters that the code page holds go as they are", 932, true, false,
          u"\"C:\\\u30bd\u30d5\u30c8\\install.exe\" %1", 1, "\"C:\\\x83\x5c\x83\x74\x83\x67\\install.exe\" %1"},
         {"a best fit is not the same name", 1252, true, false, u"C:\\\u0141\u00f3d\u017a\\install.exe %1", 1,
@@ -573,6 +577,23 @@ TEST_F(OpenCommandTest, CommandsOutsideTheCodePage)
         std::string command;
         EXPECT_EQ(c.found, Find(".sis", &command)) << c.name;
         EXPECT_EQ(c.expected, command) << c.name;
+    }
+}
+
+/* Whatever the caller's capacity, a value is read into a buffer of 1,024 characters: one without its NUL
+   that fills it is refused, one a character shorter is terminated. */
+TEST_F(OpenCommandTest, AValueAtTheReadingBuffersLimit)
+{
+    for (size_t length : {1023u, 1024u}) {
+        hostwin::Reset();
+        hostwin::RegPut("HKCR\\.sis", nullptr, REG_SZ, "cls");
+        hostwin::RegPut(OpenCommandKey("cls"), nullptr, REG_SZ, std::string(length, 'v'));
+        std::vector<char> out(2000, '\x5a');
+        int found = FindOpenCommand(".sis", out.data(), (DWORD)out.size());
+        EXPECT_EQ(length < 1024 ? 1 : 0, found) << length << " characters without NUL";
+        if (found) {
+            EXPECT_EQ(std::string(length, 'v'), out.data());
+        }
     }
 }
 

@@ -81,6 +81,12 @@ std::vector<Row> Rows()
              PutProgram(kWindows + "System32x\\phonesys.exe");
          },
          kWindows + "System32x\\phonesys.exe", kWindows + "System32x\\phonesys.exe"},
+        {"a folder as long as System32's, but another", u"C:\\Windows\\Setup123\\phonesys.exe %1", REG_SZ,
+         [](bool wow64) {
+             In64BitSystemFolder(wow64, "phonesys.exe");
+             PutProgram(kWindows + "Setup123\\phonesys.exe");
+         },
+         kWindows + "Setup123\\phonesys.exe", kWindows + "Setup123\\phonesys.exe"},
         {"%ProgramFiles%, the program in both folders", u"\"%ProgramFiles%\\Phone Suite\\install.exe\" \"%1\"",
          REG_EXPAND_SZ,
          [](bool) {
