@@ -71,18 +71,23 @@ static int NameNativeFolders(LPWSTR command)
     return renamed;
 }
 
-/* An expandable command as the user's shell expands it. On 64-bit Windows that is a 64-bit program, whose
-   %ProgramFiles% is the 64-bit folder; a registration whose program lies only in the 32-bit folder
-   still starts it. */
+/* Whether the expansion of source is in target (MAX_PATH characters): not when it failed (0) or did not fit. */
+static int ExpandInto(LPCWSTR source, LPWSTR target)
+{
+    return ExpandEnvironmentStringsW(source, target, MAX_PATH) - 1 < MAX_PATH;
+}
+
+/* An expandable command as the user's shell expands it; NULL when it does not fit. On 64-bit Windows that
+   is a 64-bit program, whose %ProgramFiles% is the 64-bit folder; a registration whose program lies only
+   in the 32-bit folder still starts it. */
 static LPWSTR ExpandAsTheShell(LPWSTR stored)
 {
     static WCHAR plain[MAX_PATH], native[MAX_PATH];
-    if (ExpandEnvironmentStringsW(stored, plain, MAX_PATH) - 1 >= MAX_PATH) /* failed (0), or did not fit */
-        return NULL;
-    if (IsWow64() && NameNativeFolders(stored) && ExpandEnvironmentStringsW(stored, native, MAX_PATH) - 1 < MAX_PATH &&
-        (NamesFile(native) || !NamesFile(plain)))
+    int plainFits = ExpandInto(stored, plain);
+    if (IsWow64() && NameNativeFolders(stored) && ExpandInto(stored, native) &&
+        (!plainFits || NamesFile(native) || !NamesFile(plain)))
         return native;
-    return plain;
+    return plainFits ? plain : NULL;
 }
 
 /* The command in the code page, each part of it (a quoted name, or one between blanks) that the code page

@@ -265,4 +265,29 @@ TEST_F(ShellProgramTest, AnEightDotThreePathAtTheBuffersLimit)
     }
 }
 
+/* An expandable command whose 64-bit expansion is as long as a path can be: under WoW64 it starts, though
+   the longer 32-bit one would not fit; one character more fits neither. */
+TEST_F(ShellProgramTest, A64BitExpansionAtTheBuffersLimit)
+{
+    for (size_t length : {259u, 260u}) {
+        std::string name = std::string(length - sizeof "C:\\Program Files\\" + 1 - 4, 'n') + ".exe";
+        std::string program = kFiles + name;
+        ASSERT_EQ(length, program.size());
+        hostwin::Reset();
+        hostwin::SetWow64(true);
+        Register(".sis", u"%ProgramFiles%\\" + std::u16string(name.begin(), name.end()), REG_EXPAND_SZ);
+        PutProgram(program);
+        PutProgram(kFilesX86 + name);
+        InstallPackage();
+        std::string row = std::to_string(length) + " characters";
+        if (length < MAX_PATH) {
+            ASSERT_EQ(1u, hostwin::Starts().size()) << row;
+            EXPECT_EQ(program, hostwin::Starts()[0].application) << row;
+        } else {
+            EXPECT_TRUE(hostwin::Starts().empty()) << row;
+            EXPECT_TRUE(hostwin::MessageBoxes().empty()) << row << ": no command that fits, none to show";
+        }
+    }
+}
+
 }
