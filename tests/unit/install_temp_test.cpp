@@ -108,7 +108,7 @@ TEST_F(TempFolderTest, AFolderThatCannotTakeTheArchiveHandsItOverFromAFolderOfIt
         EXPECT_TRUE(handed == ReadHostFile(CARDWICK_ARCHIVE_PATH)) << c.name << ": the SIS resource byte for byte";
         EXPECT_EQ(std::vector<std::string>{"CW1A2C.0"}, inTemp) << c.name;
         EXPECT_EQ(c.kept, inFolder) << c.name << ": nothing of this run in the working folder";
-        EXPECT_EQ(0, openHandles) << c.name << ": the archive is closed before the start";
+        EXPECT_EQ(1, openHandles) << c.name << ": the archive alone is open, held for reading";
         EXPECT_EQ(3, hostwin::ExitCodeQueries(start.process)) << c.name << ": waited for as from the working folder";
         EXPECT_TRUE(hostwin::MessageBoxes().empty()) << c.name;
         EXPECT_FALSE(hostwin::FolderExists(kOwnFolder)) << c.name << ": archive and folder gone after the wait";
