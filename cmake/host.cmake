@@ -56,4 +56,7 @@ include(GoogleTest)
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
 add_test(NAME hostwin_leaves_no_sandbox
   COMMAND ${CMAKE_SOURCE_DIR}/tests/unit/check_no_sandbox.sh $<TARGET_FILE:unit_tests>)
+# The pages' links are checked in the fast loop, so a moved section or a renamed heading shows at once.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME docs_links COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/build/check_links.py ${CMAKE_SOURCE_DIR})
 include(cmake/conformance.cmake)
