@@ -211,7 +211,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::string path = IsOwnFolder(folder) ? folder + "\\" PACKAGE_FILE_NAME : archive;
         HANDLE other = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                    NULL, OPEN_EXISTING, 0, NULL);
-        fuzz::Require(other == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION,
+        /* The failure armed for CreateFileA may be this open's. */
+        fuzz::Require(other == INVALID_HANDLE_VALUE &&
+                          (GetLastError() == ERROR_SHARING_VIOLATION || injected == hostwin::Call::CreateFile),
                       "another program could open the archive for writing while the installer runs" + context);
         fuzz::Require(!DeleteFileA(path.c_str()), "another program could delete the archive" + context);
     });
