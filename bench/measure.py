@@ -16,7 +16,9 @@ from Xlib import X, display as xdisplay
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 sys.path.insert(0, os.path.join(ROOT, "tests", "wine"))
+sys.path.insert(0, os.path.join(ROOT, "tests", "build"))
 import driver  # noqa: E402 (Xvfb, Wine and xdotool, as the tests drive them)
+from check_exe import RT_GROUP_ICON, RT_ICON, Pe  # noqa: E402 (the exe's resources, as its check reads them)
 from product import LICENCE_TITLE, MAIN_TITLE  # noqa: E402 (from the product's headers)
 
 BUILD = os.path.join(ROOT, "build", "windows")
@@ -232,7 +234,11 @@ def main():
               "count"))
     print(row("Release build: peak resident memory, first window shown (peer: XPStyle on)", peaks["release"],
               peaks["themed"], "MB", 1 / 1024.0, 2))
+    icon = sum(len(body) for rtype, _, _, body in Pe(open(RELEASE, "rb").read()).resources()
+               if rtype in (RT_ICON, RT_GROUP_ICON))
     print()
+    print("Release exe: %d bytes, the product's icon included (%d bytes of icon resources); the windows preset's "
+          "exe: %d bytes, no icon." % (os.path.getsize(RELEASE), icon, os.path.getsize(LAUNCHER)))
     print("Launcher's peak memory above the minimal dialog program: %.2f MB (median); Yes to the installer "
           "minus a direct start: %+.0f ms (medians)." % ((statistics.median(peaks["launcher"]) - minimal_peak) / 1024.0,
                                                         (statistics.median(via_yes) - statistics.median(direct)) * 1000))

@@ -11,10 +11,11 @@ add_custom_command(TARGET cardwick_setup POST_BUILD
   VERBATIM)
 
 set(CARDWICK_EXE ${CMAKE_BINARY_DIR}/cardwick_setup.exe)
-# A refused setting also takes away a signed exe from an earlier configuration: what is at the output path
-# must be what these settings make.
+set(CARDWICK_MEDIUM_IMAGE ${CMAKE_BINARY_DIR}/cardwick_ostra.iso)
+# A refused setting also takes away a signed exe from an earlier configuration, and the CD image that holds
+# it: what is at the output paths must be what these settings make.
 function(cardwick_refuse_signing text)
-  file(REMOVE ${CARDWICK_EXE})
+  file(REMOVE ${CARDWICK_EXE} ${CARDWICK_MEDIUM_IMAGE})
   message(FATAL_ERROR "${text}")
 endfunction()
 
@@ -43,7 +44,7 @@ if(CARDWICK_SIGN_PKCS12 OR CARDWICK_SIGN_PASSWORD_FILE OR CARDWICK_SIGN_TIMESTAM
             -DPKCS12=${CARDWICK_SIGN_PKCS12} -DPASSWORD_FILE=${CARDWICK_SIGN_PASSWORD_FILE}
             -DTIMESTAMP_URL=${CARDWICK_SIGN_TIMESTAMP_URL} "-DNAME=Cardwick Ostra Edition"
             -DURL=http://${CARDWICK_WEB_HOST}/ -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DGIT=${GIT_EXECUTABLE}
-            -DOSSLSIGNCODE=${CARDWICK_OSSLSIGNCODE} -DOPENSSL=${CARDWICK_OPENSSL}
+            -DOSSLSIGNCODE=${CARDWICK_OSSLSIGNCODE} -DOPENSSL=${CARDWICK_OPENSSL} -DIMAGE=${CARDWICK_MEDIUM_IMAGE}
             -P ${CMAKE_SOURCE_DIR}/cmake/sign.cmake
     BYPRODUCTS ${CARDWICK_EXE}
     DEPENDS cardwick_setup
@@ -51,5 +52,27 @@ if(CARDWICK_SIGN_PKCS12 OR CARDWICK_SIGN_PASSWORD_FILE OR CARDWICK_SIGN_TIMESTAM
 else()
   add_custom_command(TARGET cardwick_setup POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E echo "Not signed: CARDWICK_SIGN_PKCS12 and CARDWICK_SIGN_PASSWORD_FILE sign the exe"
+    VERBATIM)
+endif()
+
+# The release as users receive it on a CD (CARDWICK_MEDIUM, on in the release preset): cardwick_ostra.iso,
+# with the exe at the path above, signed when signing is set. Made on every build, as the signature is: its
+# dates come from the same time.
+if(CARDWICK_MEDIUM)
+  find_program(CARDWICK_XORRISO xorriso)
+  if(NOT CARDWICK_XORRISO)
+    message(FATAL_ERROR "CARDWICK_MEDIUM: xorriso not found; the disc image needs Debian's xorriso (scripts/deps)")
+  endif()
+  find_package(Git QUIET)
+  set(exe_target cardwick_setup)
+  if(TARGET cardwick_signed)
+    set(exe_target cardwick_signed)
+  endif()
+  add_custom_target(cardwick_medium ALL
+    COMMAND ${CMAKE_COMMAND} -DEXE=${CARDWICK_EXE} -DOUT=${CARDWICK_MEDIUM_IMAGE} -DLABEL=${CARDWICK_VOLUME_LABEL}
+            "-DNAME=${CARDWICK_PRODUCT_NAME}" -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DGIT=${GIT_EXECUTABLE}
+            -DXORRISO=${CARDWICK_XORRISO} -P ${CMAKE_SOURCE_DIR}/cmake/medium.cmake
+    BYPRODUCTS ${CARDWICK_MEDIUM_IMAGE}
+    DEPENDS ${exe_target}
     VERBATIM)
 endif()

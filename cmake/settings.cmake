@@ -15,6 +15,14 @@ endif()
 # On (the release preset): version information too, for Explorer, publisher rules and virus scanners.
 option(CARDWICK_VERSION_INFO "Embed version information (VERSIONINFO 1): product, version, maker, copyright" OFF)
 
+# Empty (the windows preset): the exe holds no icon. An icon file (the release preset: the product's own):
+# its images become the exe's first icon group, which Explorer and AutoPlay show, and the main menu's icons
+# on the taskbar and in Alt+Tab.
+set(CARDWICK_ICON "" CACHE FILEPATH "Icon file (.ico) embedded as the exe's first icon group; empty: none")
+# On (the release preset): the release as a CD image too, cardwick_ostra.iso, which AutoPlay starts.
+option(CARDWICK_MEDIUM "Make cardwick_ostra.iso: ISO 9660 and Joliet, the exe and an autorun.inf" OFF)
+set(CARDWICK_VOLUME_LABEL "CARDWICK_OSTRA" CACHE STRING "Volume label of cardwick_ostra.iso")
+
 # The version text and the limits are the product's own: read from its headers, so that the checks below
 # and the code can never hold different numbers.
 function(cardwick_read_define out header name)
@@ -41,6 +49,31 @@ foreach(url CARDWICK_DOC_URL CARDWICK_SUPPORT_URL)
     message(FATAL_ERROR "CARDWICK_WEB_HOST is too long: ${url} would be ${len} characters, the launcher holds ${CARDWICK_WEB_ADDRESS_MAX}")
   endif()
 endforeach()
+
+# A text of the headers made of string literals and of other texts defined before it in the same header,
+# as the compiler joins them ("Cardwick" " Ostra Edition").
+function(cardwick_read_text out header name)
+  file(STRINGS "${CMAKE_SOURCE_DIR}/${header}" lines REGEX "^#define [A-Z_]+ ")
+  foreach(line ${lines})
+    if(line MATCHES "^#define ([A-Z_]+) (.*)$")
+      set(define ${CMAKE_MATCH_1})
+      string(REGEX MATCHALL "\"[^\"]*\"|[A-Z_]+" parts "${CMAKE_MATCH_2}")
+      set(text_${define} "")
+      foreach(part ${parts})
+        if(part MATCHES "^\"(.*)\"$")
+          string(APPEND text_${define} "${CMAKE_MATCH_1}")
+        else()
+          string(APPEND text_${define} "${text_${part}}")
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  if(NOT DEFINED text_${name} OR text_${name} STREQUAL "")
+    message(FATAL_ERROR "${header}: no text #define ${name}")
+  endif()
+  set(${out} "${text_${name}}" PARENT_SCOPE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${header}")
+endfunction()
 
 # The licence box takes one read of LICENSE_MAX_BYTES and shows text as it is: refuse a licence it cannot show whole.
 function(cardwick_check_license path)
@@ -77,6 +110,80 @@ elseif(CARDWICK_ARCHIVE_SIZE GREATER CARDWICK_ARCHIVE_LIMIT)
   message(FATAL_ERROR "CARDWICK_ARCHIVE_FILE: ${CARDWICK_ARCHIVE_FILE} has ${CARDWICK_ARCHIVE_SIZE} bytes; "
           "the launcher carries at most ${CARDWICK_ARCHIVE_LIMIT} (1 GiB), since a 32-bit process maps the whole exe into its 2 GB")
 endif()
+# Windows takes an icon file's directory for what it holds: an icon that it cannot read leaves the exe with
+# the generic program icon and nothing says why. The taskbar and the title bars ask for 16 x 16, Explorer
+# and Alt+Tab for 32 x 32: without both Windows shrinks or stretches another size.
+function(cardwick_check_icon path)
+  if(NOT EXISTS "${path}" OR IS_DIRECTORY "${path}")
+    message(FATAL_ERROR "CARDWICK_ICON: ${path} does not exist")
+  endif()
+  file(SIZE "${path}" size)
+  file(READ "${path}" head LIMIT 6 HEX)
+  if(NOT head MATCHES "^00000100([0-9a-f][0-9a-f])([0-9a-f][0-9a-f])$")
+    message(FATAL_ERROR "CARDWICK_ICON: ${path} is not an icon file (.ico): it does not start as one")
+  endif()
+  math(EXPR count "0x${CMAKE_MATCH_2}${CMAKE_MATCH_1}")
+  math(EXPR data_from "6 + 16 * ${count}")
+  if(count EQUAL 0 OR data_from GREATER size)
+    message(FATAL_ERROR "CARDWICK_ICON: ${path} is not an icon file (.ico): its directory of ${count} images does not fit in its ${size} bytes")
+  endif()
+  math(EXPR length "16 * ${count}")
+  file(READ "${path}" directory OFFSET 6 LIMIT ${length} HEX)
+  set(sizes "")
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    math(EXPR at "32 * ${i}")
+    string(SUBSTRING "${directory}" ${at} 32 entry)
+    string(SUBSTRING "${entry}" 0 2 width)
+    string(SUBSTRING "${entry}" 2 2 height)
+    string(SUBSTRING "${entry}" 16 8 bytes)
+    string(SUBSTRING "${entry}" 24 8 offset)
+    foreach(field width height bytes offset)  # little-endian
+      string(REGEX REPLACE "^(..)(..)(..)(..)$" "\\4\\3\\2\\1" ${field} "${${field}}")
+      math(EXPR ${field} "0x${${field}}")
+    endforeach()
+    foreach(side width height)  # 0 stands for 256
+      if(${side} EQUAL 0)
+        set(${side} 256)
+      endif()
+    endforeach()
+    math(EXPR end "${offset} + ${bytes}")
+    if(bytes EQUAL 0 OR offset LESS data_from OR end GREATER size)
+      message(FATAL_ERROR "CARDWICK_ICON: ${path} is not an icon file (.ico): its ${width}x${height} image "
+              "(${bytes} bytes at ${offset}) lies outside its ${size} bytes")
+    endif()
+    file(READ "${path}" magic OFFSET ${offset} LIMIT 4 HEX)
+    if(NOT magic MATCHES "^(28000000|89504e47)$")  # a bitmap's header of 40 bytes, or PNG's signature
+      message(FATAL_ERROR "CARDWICK_ICON: ${path} is not an icon file (.ico): its ${width}x${height} image is neither a bitmap nor a PNG")
+    endif()
+    list(APPEND sizes "${width}x${height}")
+  endforeach()
+  string(REPLACE ";" ", " listed "${sizes}")
+  foreach(wanted 16x16 32x32)
+    if(NOT wanted IN_LIST sizes)
+      message(FATAL_ERROR "CARDWICK_ICON: ${path} has no ${wanted} image (it has ${listed}); Windows asks for 16x16 and 32x32")
+    endif()
+  endforeach()
+endfunction()
+if(CARDWICK_ICON)
+  cardwick_check_icon("${CARDWICK_ICON}")
+  set(CARDWICK_ICON_FILE "${CARDWICK_ICON}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CARDWICK_ICON}")
+else()
+  unset(CARDWICK_ICON_FILE)
+endif()
+# The disc's autorun.inf names the exe's first icon as the drive's: a disc of an exe without one would show
+# the generic one.
+if(CARDWICK_MEDIUM AND NOT CARDWICK_ICON)
+  message(FATAL_ERROR "CARDWICK_MEDIUM needs CARDWICK_ICON: the disc's autorun.inf shows the exe's first icon")
+endif()
+# ISO 9660 takes 32 of these characters as a label, Joliet (which Windows shows) 16: both hold it whole.
+string(LENGTH "${CARDWICK_VOLUME_LABEL}" label_length)
+if(NOT CARDWICK_VOLUME_LABEL MATCHES "^[A-Z0-9_]+$" OR label_length GREATER 16)
+  message(FATAL_ERROR "CARDWICK_VOLUME_LABEL '${CARDWICK_VOLUME_LABEL}' is not a disc label: 1 to 16 of A-Z, 0-9 and _")
+endif()
+cardwick_read_text(CARDWICK_PRODUCT_NAME desktop/setup/setup.h CARDWICK_PRODUCT_NAME)
+
 # From this archive size up, the exe's layout starts .rsrc's data, the archive's section, at a file offset
 # that is a multiple of 4096 (cmake/cardwick_setup.ld; up to 4,095 bytes of zeroes before it). Wine maps
 # such a section from the file and reads any other whole before the first window, about 0.6 ms for each
@@ -106,6 +213,16 @@ set(json_manifest false)
 if(CARDWICK_MANIFEST)
   set(json_manifest true)
 endif()
+set(json_icon null)
+if(CARDWICK_ICON)
+  cardwick_json_string(json_icon "${CARDWICK_ICON}")
+endif()
+set(json_medium false)
+if(CARDWICK_MEDIUM)
+  set(json_medium true)
+endif()
+cardwick_json_string(json_volume_label "${CARDWICK_VOLUME_LABEL}")
+cardwick_json_string(json_product_name "${CARDWICK_PRODUCT_NAME}")
 set(json_version_info false)
 if(CARDWICK_VERSION_INFO)
   set(json_version_info true)
@@ -117,6 +234,10 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/settings.json CONTENT [[{
   "doc_url": @json_doc_url@,
   "support_url": @json_support_url@,
   "manifest": @json_manifest@,
-  "version_info": @json_version_info@
+  "version_info": @json_version_info@,
+  "icon_file": @json_icon@,
+  "medium": @json_medium@,
+  "volume_label": @json_volume_label@,
+  "product_name": @json_product_name@
 }
 ]] @ONLY)

@@ -1,13 +1,15 @@
 # Signs the linked exe IN into OUT with Authenticode (cmake -P, run by the build).
-# -D: IN OUT PKCS12 PASSWORD_FILE TIMESTAMP_URL NAME URL SOURCE_DIR GIT OSSLSIGNCODE OPENSSL
+# -D: IN OUT PKCS12 PASSWORD_FILE TIMESTAMP_URL NAME URL SOURCE_DIR GIT OSSLSIGNCODE OPENSSL IMAGE (the CD image
+# that will hold OUT, made after it)
 # The password stays in its file: openssl and osslsigncode read it from there, nothing here does.
 set(partial "${OUT}.partial")
 set(signer "${OUT}.signer.pem")
-# Whatever fails below, no file at OUT claims to be signed, not even one left from an earlier build.
-file(REMOVE "${OUT}" "${partial}" "${signer}")
+# Whatever fails below, no file at OUT claims to be signed, not even one left from an earlier build, and no
+# CD image holds such a one.
+file(REMOVE "${OUT}" "${partial}" "${signer}" "${IMAGE}")
 
 function(refuse)
-  file(REMOVE "${OUT}" "${partial}" "${signer}")
+  file(REMOVE "${OUT}" "${partial}" "${signer}" "${IMAGE}")
   string(CONCAT text ${ARGV})
   message(FATAL_ERROR "${text}")
 endfunction()
@@ -62,19 +64,10 @@ endif()
 file(REMOVE "${signer}")
 
 # A fixed signing time makes two signings of the same image the same bytes.
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(time "$ENV{SOURCE_DATE_EPOCH}")
-  if(NOT time MATCHES "^[0-9]+$")
-    refuse("SOURCE_DATE_EPOCH '${time}' is not a number of seconds since 1970")
-  endif()
-else()
-  if(GIT)
-    run(time "${GIT}" -C "${SOURCE_DIR}" log -1 --format=%ct)
-    string(STRIP "${time}" time)
-  endif()
-  if(NOT time MATCHES "^[0-9]+$")
-    refuse("no signing time: set SOURCE_DATE_EPOCH, or build from a git clone (its last commit's time is taken)")
-  endif()
+include("${SOURCE_DIR}/cmake/source-time.cmake")
+cardwick_source_time(time "${SOURCE_DIR}" "${GIT}")
+if(time_ERROR)
+  refuse("no signing time: ${time_ERROR}")
 endif()
 
 set(stamp)

@@ -1,13 +1,15 @@
 # The Windows build's tests: the small programs they run, the planted DLLs, and the tests' registration.
 
-# Small programs of the end-to-end tests: window probe, stand-in phone installer and browser.
-foreach(tool probe standin_installer standin_browser)
+# Small programs of the end-to-end tests: window probe, stand-in phone installer and browser, a disc's start
+# as AutoPlay makes it, and the shell's icon of a file.
+foreach(tool probe standin_installer standin_browser autoplay shell_icon)
   add_executable(${tool} tests/e2e/tools/${tool}.c)
   target_compile_options(${tool} PRIVATE -Os -Wall -Wextra -Werror)
   target_link_options(${tool} PRIVATE -s -Wl,--no-insert-timestamp)
 endforeach()
 set_target_properties(standin_installer standin_browser PROPERTIES WIN32_EXECUTABLE TRUE)
 target_link_libraries(probe PRIVATE user32 gdi32)
+target_link_libraries(shell_icon PRIVATE shell32 user32 gdi32)
 
 # DLLs of ours named like system DLLs that a dialog program may load by name, to plant beside the launcher,
 # and a program that loads one by name. In a folder of their own, away from the exe in this build folder.
@@ -36,8 +38,11 @@ set(CARDWICK_CHECKS ${CMAKE_SOURCE_DIR}/tests/build)
 # This tree's settings, for the tests that build the launcher again, and what check_exe.py expects of them.
 set(CARDWICK_SETTINGS -DCARDWICK_WEB_HOST=${CARDWICK_WEB_HOST} -DCARDWICK_LICENSE_FILE=${CARDWICK_LICENSE_FILE}
     -DCARDWICK_ARCHIVE_FILE=${CARDWICK_ARCHIVE_FILE} -DCARDWICK_MANIFEST=${CARDWICK_MANIFEST}
-    -DCARDWICK_VERSION_INFO=${CARDWICK_VERSION_INFO})
+    -DCARDWICK_VERSION_INFO=${CARDWICK_VERSION_INFO} -DCARDWICK_ICON=${CARDWICK_ICON})
 set(CARDWICK_SHAPE --host ${CARDWICK_WEB_HOST} --rsrc-page-from ${CARDWICK_RSRC_PAGE_FROM})
+if(CARDWICK_ICON)
+  list(APPEND CARDWICK_SHAPE --icon ${CARDWICK_ICON})
+endif()
 if(CARDWICK_MANIFEST)
   list(APPEND CARDWICK_SHAPE --manifest)
 endif()
@@ -52,6 +57,11 @@ add_test(NAME exe_shape COMMAND ${Python3_EXECUTABLE} ${CARDWICK_CHECKS}/check_e
 add_test(NAME exe_layout COMMAND ${CARDWICK_CHECKS}/check_layout.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/layout
          ${CARDWICK_RSRC_PAGE_FROM} ${CARDWICK_LICENSE_FILE} ${CARDWICK_SETTINGS} -- ${CARDWICK_SHAPE})
 set_tests_properties(exe_layout PROPERTIES TIMEOUT 600)
+# A tree that makes the CD image (the release preset) checks it: read back, its files, labels and dates.
+if(CARDWICK_MEDIUM)
+  add_test(NAME medium_image COMMAND ${Python3_EXECUTABLE} ${CARDWICK_CHECKS}/check_medium.py ${CARDWICK_MEDIUM_IMAGE}
+           ${CARDWICK_EXE} ${CARDWICK_VOLUME_LABEL} ${CARDWICK_PRODUCT_NAME})
+endif()
 add_test(NAME exe_reproducible COMMAND ${CARDWICK_CHECKS}/check_reproducible.sh ${CMAKE_SOURCE_DIR}
          $<TARGET_FILE:cardwick_setup> ${CARDWICK_SETTINGS})
 add_test(NAME settings_refused COMMAND ${CARDWICK_CHECKS}/check_settings.sh ${CMAKE_SOURCE_DIR})
@@ -59,6 +69,8 @@ add_test(NAME settings_rebuild COMMAND ${CARDWICK_CHECKS}/check_rebuild.sh ${CMA
          ${CMAKE_BINARY_DIR}/settings_rebuild ${CARDWICK_SETTINGS})
 set_tests_properties(settings_rebuild PROPERTIES TIMEOUT 600)
 add_test(NAME sample_archive_reproducible COMMAND ${CMAKE_SOURCE_DIR}/scripts/make-sample-archive --check)
+add_test(NAME icon_file COMMAND ${Python3_EXECUTABLE} ${CARDWICK_CHECKS}/check_icon.py
+         ${CMAKE_SOURCE_DIR}/desktop/setup/resources/cardwick.ico ${CMAKE_SOURCE_DIR})
 
 # Each kind of prefix is booted once: win32, and win64, where the launcher runs under WoW64 as on 64-bit
 # Windows. Then the modules run side by side, each in its own copy of its kind's prefix

@@ -64,11 +64,26 @@ static INT_PTR OnMainCommand(HWND mainMenu, WORD id)
     return FALSE; /* IDCANCEL too: Escape and close requests leave the menu open */
 }
 
+#ifdef CARDWICK_ICON_FILE
+/* Not shared: an older Windows hands a shared icon back at the size first loaded. The menu lives as long as
+   the process, which frees both. */
+static LPARAM LoadProductIcon(int widthMetric, int heightMetric)
+{
+    return (LPARAM)LoadImageA(g_hInstance, MAKEINTRESOURCEA(IDI_CARDWICK), IMAGE_ICON,
+                              GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric), 0);
+}
+#endif
+
 INT_PTR CALLBACK MainDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
     switch (message) {
     case WM_INITDIALOG:
         SetWindowTextA(dialog, CARDWICK_MAIN_TITLE);
+#ifdef CARDWICK_ICON_FILE
+        /* For the taskbar button and Alt+Tab; the title bar, without a system menu, shows neither. */
+        SendMessageA(dialog, WM_SETICON, ICON_BIG, LoadProductIcon(SM_CXICON, SM_CYICON));
+        SendMessageA(dialog, WM_SETICON, ICON_SMALL, LoadProductIcon(SM_CXSMICON, SM_CYSMICON));
+#endif
         return TRUE;
     case WM_COMMAND:
         return OnMainCommand(dialog, LOWORD(wParam));

@@ -13,6 +13,9 @@
 #define IDC_VERSION_LABEL 1007
 #define IDC_INSTALL_HINT 1009
 
+/* The product's icon, in builds that carry one: the lowest id, since Explorer shows the exe's first group. */
+#define IDI_CARDWICK 1
+
 #define IDR_LICENSE_TEXT 1007
 #define IDR_PACKAGE 1011
 

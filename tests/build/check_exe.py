@@ -6,11 +6,15 @@ With --host HOST, every web address and every dialog text that names the site na
 (a build with CARDWICK_MANIFEST on), one more resource: the application manifest, read back element by
 element (execution level, supported systems, the common controls dependency, both DPI entries). With
 --version-info (CARDWICK_VERSION_INFO on), one more: the version information, read back value by value.
+With --icon FILE (the build's CARDWICK_ICON): one icon group more, the first in the resource directory (the
+one Explorer shows), and an icon image for each of the file's: the group lists each image's size and depth
+as the file does, each image is the file's bytes, a bitmap or a PNG of that size and depth. Without it, no
+icon at all.
 With --rsrc-page-from BYTES (the build's CARDWICK_RSRC_PAGE_FROM): for an archive of at least that many
 bytes, .rsrc's data starts at a file offset that is a multiple of 4096, after fewer than 4096 zeroes that
 end .idata; for a smaller one, .idata ends with its import tables, as the layout has it without that.
 Usage: check_exe.py EXE LICENCE ARCHIVE SOURCE_DIR BUILD_DIR RES [--host HOST] [--manifest] [--version-info]
-                    [--rsrc-page-from BYTES]"""
+                    [--icon FILE] [--rsrc-page-from BYTES]"""
 import argparse
 import os
 import re
@@ -61,6 +65,8 @@ DYNAMIC_BASE, NX_COMPAT, NO_SEH, TERMINAL_SERVER_AWARE = 0x0040, 0x0100, 0x0400,
 RELOCS_STRIPPED = 0x0001
 SCN_MEM_EXECUTE, SCN_MEM_WRITE = 0x20000000, 0x80000000
 RELOC_ABSOLUTE, RELOC_HIGHLOW = 0, 3
+RT_ICON, RT_GROUP_ICON = 3, 14
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
 
 class Pe:
@@ -287,6 +293,57 @@ def check_version_info(expect, body, dialog_texts_by_id):
            strings.get("ProductName", "")[:-1] + " Version %s", licence[2] if len(licence) > 2 else None)
 
 
+def icon_directory(data, entry_size):
+    """The entries of an icon file's directory (entry_size 16) or of an icon group (14): (width, height,
+    planes, bits, bytes, offset or id), 0 as a side read as 256."""
+    reserved, kind, count = struct.unpack_from("<HHH", data, 0)
+    if (reserved, kind) != (0, 1):
+        raise ValueError("not an icon directory: %r" % ((reserved, kind),))
+    entries = []
+    for i in range(count):
+        at = 6 + entry_size * i
+        width, height, _, _, planes, bits, size = struct.unpack_from("<BBBBHHI", data, at)
+        where = struct.unpack_from("<I" if entry_size == 16 else "<H", data, at + 12)[0]
+        entries.append((width or 256, height or 256, planes, bits, size, where))
+    return entries
+
+
+def image_shape(image):
+    """(kind, width, height, bits a pixel) of an icon image: a bitmap (its height counts the mask too) or a PNG."""
+    if image.startswith(PNG_SIGNATURE):
+        width, height, depth, colour = struct.unpack_from(">IIBB", image, 16)
+        channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}.get(colour, 0)
+        return "png", width, height, depth * channels
+    size, width, height, planes, bits = struct.unpack_from("<IiiHH", image, 0)
+    if size != 40 or planes != 1:
+        return "unknown", width, height, bits
+    return "bitmap", width, height // 2, bits
+
+
+def check_icon(expect, resources, icon_file):
+    """The exe's icon group and images against the icon file; none at all without one."""
+    groups = [(name, body) for rtype, name, _, body in resources if rtype == RT_GROUP_ICON]
+    if icon_file is None:
+        expect("icon groups", [name for name, _ in groups], [])
+        return
+    expect("icon groups, the first being the one Explorer shows", [name for name, _ in groups][:1], [1])
+    wanted = open(icon_file, "rb").read()
+    in_file = icon_directory(wanted, 16)
+    group = icon_directory(groups[0][1], 14) if groups else []
+    expect("the group's sizes and depths as in %s" % os.path.basename(icon_file),
+           [entry[:4] for entry in group], [entry[:4] for entry in in_file])
+    images = {name: body for rtype, name, _, body in resources if rtype == RT_ICON}
+    for (width, height, _, bits, size, image_id), (_, _, _, _, file_size, offset) in zip(group, in_file):
+        image = images.get(image_id, b"")
+        what = "icon image %d (%dx%d)" % (image_id, width, height)
+        expect(what + ": the file's bytes", image == wanted[offset:offset + file_size], True)
+        expect(what + ": the size the group gives", size, len(image))
+        kind, got_width, got_height, got_bits = image_shape(image)
+        expect(what + ": a bitmap or a PNG of its size and depth", (kind != "unknown", got_width, got_height, got_bits),
+               (True, width, height, bits))
+        print("icon image %d: %dx%d, %d bits a pixel, %s of %d bytes" % (image_id, width, height, bits, kind, len(image)))
+
+
 def check_host(expect, pe, dialog_texts_by_id, host):
     """The host name of every web address in the code's data and of every dialog text that names the site."""
     code_data = b"".join(body for name, _, body in pe.rights if name != ".rsrc")  # the licence may name sites
@@ -365,6 +422,7 @@ def main():
     parser.add_argument("--host")
     parser.add_argument("--manifest", action="store_true")
     parser.add_argument("--version-info", action="store_true")
+    parser.add_argument("--icon")
     parser.add_argument("--rsrc-page-from", type=int)
     args = parser.parse_args()
     exe, licence, archive, source, build, res = args.exe, args.licence, args.archive, args.source, args.build, args.res
@@ -391,6 +449,10 @@ def main():
         inventory.append(("24", 1, 1033))  # RT_MANIFEST, the exe's manifest id
     if args.version_info:
         inventory.append(("16", 1, 1033))  # RT_VERSION
+    if args.icon:
+        inventory.append((str(RT_GROUP_ICON), 1, 1033))
+        # windres numbers a group's images from 1 up
+        inventory += [(str(RT_ICON), i + 1, 1033) for i in range(len(icon_directory(open(args.icon, "rb").read(), 16)))]
     expect("resources", sorted((str(t), n, l) for t, n, l, _ in resources), sorted(inventory))
     by_key = {(str(t), n): body for t, n, _, body in resources}
     texts = {dialog: dialog_texts(by_key[("5", dialog)]) for dialog in (101, 102) if ("5", dialog) in by_key}
@@ -398,6 +460,7 @@ def main():
         check_manifest(expect, by_key.get(("24", 1), b""))
     if args.version_info:
         check_version_info(expect, by_key.get(("16", 1), b"\0" * 6), texts)
+    check_icon(expect, resources, args.icon)
     if args.host:
         check_host(expect, pe, texts, args.host)
     expect("LIC 1007 bytes", by_key.get(("LIC", 1007)) == open(licence, "rb").read(), True)

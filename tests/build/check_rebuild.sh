@@ -40,7 +40,8 @@ EOF
 }
 licence "$inputs/licence.txt" "The first text of this licence."
 archive "$inputs/archive.jar" 3000
-touch -d 2001-01-01 "$inputs/licence.txt" "$inputs/archive.jar"
+cp "$source_dir/desktop/setup/resources/cardwick.ico" "$inputs/icon.ico"
+touch -d 2001-01-01 "$inputs/licence.txt" "$inputs/archive.jar" "$inputs/icon.ico"
 
 settings=("$@")
 make_tree "$tree" configure "${settings[@]}"
@@ -80,9 +81,14 @@ switch "licence" -DCARDWICK_LICENSE_FILE="$inputs/licence.txt"
 switch "archive" -DCARDWICK_ARCHIVE_FILE="$inputs/archive.jar"
 switch "manifest $manifest" -DCARDWICK_MANIFEST="$manifest"
 switch "version information $version_info" -DCARDWICK_VERSION_INFO="$version_info"
+switch "icon" -DCARDWICK_ICON="$inputs/icon.ico"
 licence "$inputs/licence.txt" "The second, longer text of this licence, edited in place."
 compare "licence edited in place"
 archive "$inputs/archive.jar" 4000
 compare "archive edited in place"
+# A byte of the last image, near the end of the file.
+python3 -c 'import sys; d = bytearray(open(sys.argv[1], "rb").read()); d[-20] ^= 0xFF; open(sys.argv[1], "wb").write(d)' \
+    "$inputs/icon.ico"
+compare "icon edited in place"
 
 tally "$step switches; " && rm -rf "$work"

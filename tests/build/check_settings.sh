@@ -18,6 +18,27 @@ long_host=$(printf 'h%.0s' $(seq 1 80)).example
 truncate -s 1073741824 "$work/limit.jar"
 truncate -s 1073741825 "$work/over.jar"
 
+# Icon files of the sizes given, each image a 32-bit bitmap; "cut" ends the file inside its last image.
+icon() { # file, sizes..., [cut]
+    python3 - "$@" <<'EOF'
+import struct, sys
+path, sides = sys.argv[1], [int(s) for s in sys.argv[2:] if s != "cut"]
+images = [struct.pack("<IiiHHIIiiII", 40, s, 2 * s, 1, 32, 0, 0, 0, 0, 0, 0) + bytes(s * s * 4 + (s + 31) // 32 * 4 * s)
+          for s in sides]
+data, offset = struct.pack("<HHH", 0, 1, len(sides)), 6 + 16 * len(sides)
+for side, image in zip(sides, images):
+    data += struct.pack("<BBBBHHII", side % 256, side % 256, 0, 0, 1, 32, len(image), offset)
+    offset += len(image)
+data += b"".join(images)
+open(path, "wb").write(data[:-1] if "cut" in sys.argv else data)
+EOF
+}
+icon "$work/both.ico" 16 32
+icon "$work/large-only.ico" 32 48
+icon "$work/small-only.ico" 16
+icon "$work/cut.ico" 16 32 cut
+printf '\x89PNG\r\n\x1a\n' > "$work/picture.png"
+
 source "$(dirname "$0")/tally.sh"
 check() { # name, expected message, cmake arguments...
     local name=$1 expected=$2
@@ -43,6 +64,19 @@ check empty-archive "CARDWICK_ARCHIVE_FILE: .*/empty.jar is empty" -DCARDWICK_LI
       -DCARDWICK_ARCHIVE_FILE="$work/empty.jar"
 check over-limit "CARDWICK_ARCHIVE_FILE: .*/over.jar has 1073741825 bytes; the launcher carries at most 1073741824" \
       -DCARDWICK_LICENSE_FILE="$work/good.txt" -DCARDWICK_ARCHIVE_FILE="$work/over.jar"
+check no-icon "CARDWICK_ICON: .*/none.ico does not exist" -DCARDWICK_ICON="$work/none.ico"
+check not-an-icon "CARDWICK_ICON: .*/picture.png is not an icon file (.ico)" -DCARDWICK_ICON="$work/picture.png"
+check text-icon "CARDWICK_ICON: .*/good.txt is not an icon file (.ico)" -DCARDWICK_ICON="$work/good.txt"
+check cut-icon "CARDWICK_ICON: .*/cut.ico is not an icon file (.ico): its 32x32 image .* lies outside" \
+      -DCARDWICK_ICON="$work/cut.ico"
+check no-small-icon "CARDWICK_ICON: .*/large-only.ico has no 16x16 image (it has 32x32, 48x48)" \
+      -DCARDWICK_ICON="$work/large-only.ico"
+check no-large-icon "CARDWICK_ICON: .*/small-only.ico has no 32x32 image (it has 16x16)" \
+      -DCARDWICK_ICON="$work/small-only.ico"
+check medium-without-icon "CARDWICK_MEDIUM needs CARDWICK_ICON" -DCARDWICK_MEDIUM=ON
+check lower-case-label "CARDWICK_VOLUME_LABEL 'Cardwick' is not a disc label" -DCARDWICK_VOLUME_LABEL=Cardwick
+check long-label "CARDWICK_VOLUME_LABEL 'CARDWICK_OSTRA_5_00' is not a disc label" \
+      -DCARDWICK_VOLUME_LABEL=CARDWICK_OSTRA_5_00
 # At the limit configure goes on. The builds of the tests carry a 64 MiB archive (e2e_large), and
 # bench/run --scale builds and runs one of 1 GiB: windres needs about 2 GB for it, too much for every run.
 if cmake -S "$source_dir" --preset windows -B "$work/limit" -DCARDWICK_LICENSE_FILE="$work/good.txt" \
@@ -51,5 +85,12 @@ if cmake -S "$source_dir" --preset windows -B "$work/limit" -DCARDWICK_LICENSE_F
 else
     fail "limit: configure refused an archive of exactly 1073741824 bytes:"
     cat "$work/limit.log"
+fi
+# The least icon that Windows takes whole goes through: a 16x16 and a 32x32 image.
+if cmake -S "$source_dir" --preset windows -B "$work/icon" -DCARDWICK_ICON="$work/both.ico" > "$work/icon.log" 2>&1; then
+    pass
+else
+    fail "icon: configure refused an icon of a 16x16 and a 32x32 image:"
+    cat "$work/icon.log"
 fi
 tally

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Signing settings that cannot give a good signature are refused with a message that names the setting,
-# and leave no file at the output path, not even the signed exe of the build before. The password appears
+# and leave no file at the output path, not even the signed exe of the build before, nor the CD image that
+# held it. The password appears
 # in no log, cache or build file. Uses the pki/ of make_release_builds.sh.
 # Usage: check_signing_refused.sh SOURCE_DIR RELEASE_DIR
 set -uo pipefail
@@ -9,6 +10,7 @@ release=$2
 pki=$release/pki
 tree=$release/refused
 exe=$tree/cardwick_setup.exe
+image=$tree/cardwick_ostra.iso
 rm -rf "$tree"
 printf 'A licence line.\r\n' > "$release/not-a-pkcs12.txt"
 
@@ -17,10 +19,12 @@ configure() { # log, cmake arguments...
     local log=$1
     shift
     cmake -S "$source_dir" --preset windows -B "$tree" \
+          -DCARDWICK_ICON="$source_dir/desktop/setup/resources/cardwick.ico" -DCARDWICK_MEDIUM=ON \
           -DCARDWICK_SIGN_PKCS12="$pki/codesign.p12" -DCARDWICK_SIGN_PASSWORD_FILE="$pki/password" "$@" > "$log" 2>&1
 }
 good_build() {
-    configure "$tree.good.log" -DCARDWICK_SIGN_TIMESTAMP_URL= && cmake --build "$tree" >> "$tree.good.log" 2>&1 && [ -f "$exe" ]
+    configure "$tree.good.log" -DCARDWICK_SIGN_TIMESTAMP_URL= && cmake --build "$tree" >> "$tree.good.log" 2>&1 &&
+        [ -f "$exe" ] && [ -f "$image" ]
 }
 check() { # name, stage (configure or build), expected message, cmake arguments...
     local name=$1 stage=$2 expected=$3
@@ -48,8 +52,8 @@ check() { # name, stage (configure or build), expected message, cmake arguments.
     if ! tr -s " \n" "  " < "$log" | grep -q "$expected"; then
         fail "$name: no message '$expected':"
         cat "$log"
-    elif ls "$tree"/cardwick_setup.exe* > /dev/null 2>&1; then
-        fail "$name: refused, but left $(ls "$tree"/cardwick_setup.exe*)"
+    elif left=$(ls -d "$tree"/cardwick_setup.exe* "$tree"/cardwick_ostra.iso* 2>/dev/null); [ -n "$left" ]; then
+        fail "$name: refused, but left $left"
     else
         pass
     fi

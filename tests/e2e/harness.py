@@ -168,7 +168,7 @@ def boot():
     subprocess.run(["wineserver", "-w"], env=env, check=True)
     tools = windows_to_host(TOOLS_WIN, BOOTED)
     os.makedirs(tools, exist_ok=True)
-    for name in ("probe.exe", "standin_installer.exe", "standin_browser.exe"):
+    for name in ("probe.exe", "standin_installer.exe", "standin_browser.exe", "autoplay.exe", "shell_icon.exe"):
         shutil.copy(os.path.join(BUILD, name), tools)
     print("booted", ARCH, BOOTED)
 
@@ -341,6 +341,28 @@ class WineTest(unittest.TestCase):
         shutil.copy(windows_to_host(program), path)
         self.addCleanup(os.remove, path)
         return path
+
+    def cd_drive(self, disc):
+        """The host folder `disc` as the prefix's drive D:, a CD drive that nobody can write to: a read-only
+        bind mount of the folder, mapped as the drive and typed cdrom; all undone after the test. Gives the
+        mount's host path. Skips the test where no read-only bind mount can be made."""
+        mount = disc + "-ro"
+        os.makedirs(mount, exist_ok=True)
+        refused = run_quietly("mount", "--bind", disc, mount)
+        if refused.returncode != 0:
+            self.skipTest("a bind mount cannot be made here: %s" % refused.stderr.strip())
+        self.addCleanup(run_quietly, "umount", mount)  # after tearDown has ended Wine, which holds the folder
+        refused = run_quietly("mount", "-o", "remount,ro,bind", mount)
+        if refused.returncode != 0:
+            self.skipTest("the bind mount cannot be made read-only: %s" % refused.stderr.strip())
+        drive = os.path.join(PREFIX, "dosdevices", "d:")
+        if os.path.lexists(drive):
+            os.remove(drive)
+        os.symlink(mount, drive)
+        self.addCleanup(os.remove, drive)
+        self.reg_add("HKLM\\Software\\Wine\\Drives", "d:", "cdrom")
+        self.addCleanup(self.wine, "reg", "delete", "HKLM\\Software\\Wine\\Drives", "/v", "d:", "/f", check=False)
+        return mount
 
     def downloads(self):
         """A download folder with a copy of the launcher in it, to be started there as its working folder:
@@ -554,15 +576,16 @@ class InstallCase(WineTest):
     # "CW", the launcher's process id in hex, the try's number: the first try, in a temp folder with none of ours.
     OWN_FOLDER = re.compile(r"^CW[0-9A-F]{1,8}\.0$")
 
-    def install_through_temp(self, cwd, medium):
+    def install_through_temp(self, cwd, medium, exe=None, args=(), env=None):
         """The whole road from `cwd`, whose folder `medium` (a host path) never holds anything of this run
         once the launcher has tried it: the licence, the archive whole in a new folder under temp, the
-        installer started there on its short path, archive and folder gone at the end, the record."""
+        installer started there on its short path, archive and folder gone at the end, the record. `exe`,
+        `args`, `env`: what starts the launcher, as `launch` takes them. Gives the launcher's run."""
         temp = USER_TEMP
         self.assertTrue(os.path.isdir(temp), temp)
         temp_before = sorted(os.listdir(temp))
         before = sorted(os.listdir(medium))
-        self.launch(cwd=cwd, env=self.installer_env(ms=1500))
+        launcher = self.launch(cwd=cwd, env=dict(self.installer_env(ms=1500), **(env or {})), exe=exe, args=args)
         self.assertEqual(LICENSE_TEXT, self.accept(), "the licence is shown")
         wait_until("the stand-in installer to copy the archive", lambda: self.field("copied"), 30)
         ours = sorted(set(os.listdir(temp)) - set(temp_before))
@@ -580,6 +603,7 @@ class InstallCase(WineTest):
         wait_until("our folder to go", lambda: not os.path.exists(folder), 10)
         self.assertEqual(temp_before, sorted(os.listdir(temp)), "nothing is left in temp")
         self.assertEqual(before, sorted(os.listdir(medium)), "nothing is left on the medium")
+        return launcher
 
     def check_handed_archive(self, log=None):
         """The stand-in was handed the archive whole: the SIS resource, byte for byte."""

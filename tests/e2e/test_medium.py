@@ -4,7 +4,7 @@ under the user's temp folder, and that folder goes with it."""
 import os
 import unittest
 
-from harness import PREFIX, SCRATCH, InstallCase, host_to_windows, run_quietly
+from harness import SCRATCH, InstallCase, host_to_windows
 
 
 class MediumTest(InstallCase):
@@ -13,25 +13,11 @@ class MediumTest(InstallCase):
         self.register_installer()
 
     def test_from_a_read_only_cd(self):
-        disc, mount = os.path.join(SCRATCH, "disc"), os.path.join(SCRATCH, "disc-ro")
-        for path in (disc, mount):
-            os.makedirs(path, exist_ok=True)
+        disc = os.path.join(SCRATCH, "disc")
+        os.makedirs(disc, exist_ok=True)
         with open(os.path.join(disc, "readme.txt"), "wb") as f:
             f.write(b"On the disc.\r\n")
-        refused = run_quietly("mount", "--bind", disc, mount)
-        if refused.returncode != 0:
-            self.skipTest("a bind mount cannot be made here: %s" % refused.stderr.strip())
-        self.addCleanup(run_quietly, "umount", mount)  # after tearDown has ended Wine, which holds the folder
-        refused = run_quietly("mount", "-o", "remount,ro,bind", mount)
-        if refused.returncode != 0:
-            self.skipTest("the bind mount cannot be made read-only: %s" % refused.stderr.strip())
-        drive = os.path.join(PREFIX, "dosdevices", "d:")
-        if os.path.lexists(drive):
-            os.remove(drive)
-        os.symlink(mount, drive)
-        self.addCleanup(os.remove, drive)
-        self.reg_add("HKLM\\Software\\Wine\\Drives", "d:", "cdrom")
-        self.addCleanup(self.wine, "reg", "delete", "HKLM\\Software\\Wine\\Drives", "/v", "d:", "/f", check=False)
+        mount = self.cd_drive(disc)
         self.install_through_temp(mount, disc)
         self.assertEqual(["readme.txt"], os.listdir(disc))
 

@@ -1,18 +1,24 @@
-"""Builds of the release preset under Wine (manifest and version information on), signed and unsigned, as
-tests/build/make_release_builds.sh makes them (ctest's release_builds) in the build tree's release/: the
-current common controls, the Install road, no DLL from the exe's folder, and the dialogs at 96 and 144 dpi
-beside the windows preset's, with a screenshot of each look in build/windows/screens/<kind>/."""
+"""Builds of the release preset under Wine (manifest, version information and icon on), signed and unsigned,
+as tests/build/make_release_builds.sh makes them (ctest's release_builds) in the build tree's release/: the
+current common controls, the Install road, no DLL from the exe's folder, the dialogs at 96 and 144 dpi
+beside the windows preset's, with a screenshot of each look in build/windows/screens/<kind>/, and the CD
+image started as AutoPlay starts it."""
+import hashlib
 import json
 import os
+import shutil
+import struct
 import subprocess
 import unittest
 
 import test_image
 from harness import (ARCH, BUILD, IDC_INSTALL, LAUNCHER, LICENCE_TITLE, MAIN_TITLE, MANIFEST, RECORD, RECORD_KEY,
-                     TOOLS_WIN, InstallCase, WineTest, copy_booted, wait_until)
+                     SCRATCH, TOOLS_WIN, InstallCase, StandinLog, WineTest, copy_booted, read_bytes, read_settings,
+                     wait_until)
 
 RELEASE = os.path.join(BUILD, "release")
 SIGNED = os.path.join(RELEASE, "signed-a", "cardwick_setup.exe")
+SIGNED_IMAGE = os.path.join(RELEASE, "signed-a", "cardwick_ostra.iso")
 UNSIGNED = os.path.join(RELEASE, "unsigned", "cardwick_setup.exe")
 SCREENS = os.path.join(BUILD, "screens", ARCH)
 # The face each build's templates name, at 8 points: the release takes the shell's dialog face.
@@ -74,6 +80,92 @@ class ReleaseDllSearchTest(test_image.DllSearchTest):
     def setUp(self):
         self.assertTrue(os.path.isfile(self.launcher), "%s is missing: run ctest's release_builds" % self.launcher)
         super().setUp()
+
+
+def icon_images(path):
+    """{side: (BGRA pixels top down, AND mask bits top down as a list)} of an icon file's bitmap images."""
+    data = read_bytes(path)
+    images = {}
+    for i in range(struct.unpack_from("<H", data, 4)[0]):
+        side, _, _, _, _, _, size, offset = struct.unpack_from("<BBBBHHII", data, 6 + 16 * i)
+        image = data[offset:offset + size]
+        if not image.startswith(b"\x28\0\0\0"):
+            continue  # a PNG image
+        stride, colours = (side + 31) // 32 * 4, image[40:40 + side * side * 4]
+        rows = [colours[r * side * 4:(r + 1) * side * 4] for r in range(side)][::-1]
+        mask = image[40 + side * side * 4:]
+        masked = [bool(mask[r * stride + x // 8] & (0x80 >> (x % 8))) for r in range(side) for x in range(side)]
+        masked = [masked[r * side:(r + 1) * side] for r in range(side)][::-1]
+        images[side] = (b"".join(rows), [bit for row in masked for bit in row])
+    return images
+
+
+class DiscTest(ReleaseTest):
+    """The signed build's CD image as users receive it: its files, read back with xorriso, on a read-only CD
+    drive D:, and its autorun.inf read and its open= started as AutoPlay does (tools/autoplay.c)."""
+    launcher = SIGNED
+
+    def test_autoplay_starts_the_launcher_with_its_icon_and_it_installs_from_the_disc(self):
+        self.assertTrue(os.path.isfile(SIGNED_IMAGE), "%s is missing: run ctest's release_builds" % SIGNED_IMAGE)
+        settings = read_settings(os.path.dirname(SIGNED_IMAGE))
+        disc = os.path.join(SCRATCH, "disc")
+        shutil.rmtree(disc, ignore_errors=True)
+        os.makedirs(disc)
+        subprocess.run(["xorriso", "-no_rc", "-osirrox", "on", "-read_fs", "norock", "-indev", SIGNED_IMAGE,
+                        "-extract", "/", disc], check=True, capture_output=True)
+        self.assertEqual(["autorun.inf", "cardwick_setup.exe"], sorted(os.listdir(disc)))
+        self.assertTrue(read_bytes(SIGNED) == read_bytes(os.path.join(disc, "cardwick_setup.exe")), "the signed exe")
+        sums = {name: hashlib.sha256(read_bytes(os.path.join(disc, name))).hexdigest() for name in os.listdir(disc)}
+        mount = self.cd_drive(disc)
+        self.register_installer()
+        autoplay = StandinLog(self, "autoplay")
+        # The whole road: the archive cannot go on the disc, so into a folder under temp; nothing on the drive.
+        run = self.install_through_temp(self.work, disc, exe=TOOLS_WIN + "\\autoplay.exe", args=("D:\\",),
+                                        env={"CARDWICK_AUTOPLAY_LOG": autoplay.windows_path()})
+        self.assertEqual({"open": "cardwick_setup.exe", "icon": "cardwick_setup.exe,0", "label": settings["product_name"],
+                          "command": "D:\\cardwick_setup.exe", "folder": "D:\\"},
+                         {key: autoplay.field(key) for key in ("open", "icon", "label", "command", "folder")})
+        icons = icon_images(settings["icon_file"])
+        self.assertEqual([(32, 32, icons[32][0]), (16, 16, icons[16][0])], self.window_icons(MAIN_TITLE),
+                         "the menu's big and small icons on its X window are the icon file's")
+        self.keys(MAIN_TITLE, "shift+Tab", "Return")  # Exit
+        self.assertEqual(0, run.wait_exit(), "AutoPlay's start ends with the launcher's exit code")
+        self.assertEqual("0", autoplay.field("exit"))
+        self.check_shell_icon("D:\\cardwick_setup.exe", icons)
+        self.assertEqual(sums, {name: hashlib.sha256(read_bytes(os.path.join(mount, name))).hexdigest()
+                                for name in os.listdir(mount)}, "the drive holds the image's files as they were")
+
+    def window_icons(self, title):
+        """[(width, height, BGRA pixels)] of _NET_WM_ICON on the window's X window, where Wine puts WM_SETICON's:
+        the big icon first, then the small one (measured), so a swap of the two shows."""
+        out = subprocess.run(["xprop", "-id", self.x_window(title), "-notype", "-f", "_NET_WM_ICON", "32c",
+                              "_NET_WM_ICON"], env=self.env(), capture_output=True, text=True).stdout
+        values = [int(v) for v in out.partition("=")[2].replace(",", " ").split() if v.isdigit()]
+        icons, at = [], 0
+        while at + 2 <= len(values):
+            width, height = values[at:at + 2]
+            icons.append((width, height, struct.pack("<%dI" % (width * height), *values[at + 2:at + 2 + width * height])))
+            at += 2 + width * height
+        return icons
+
+    def shown_icons(self, *args):
+        """What tools/shell_icon.c prints, by kind."""
+        out = self.wine(TOOLS_WIN + "\\shell_icon.exe", *args).stdout
+        return {entry["kind"]: entry for entry in (json.loads(line) for line in out.splitlines() if line.startswith("{"))}
+
+    def check_shell_icon(self, path, icons):
+        """The shell's icons of the exe (ExtractIconEx, tools/shell_icon.c): one group, whose large icon is the
+        file's 32x32 image byte for byte. Its small one Wine 8 makes from the 16x16 image's AND mask and
+        another image's colours (measured): there its outline must be that mask."""
+        shown = self.shown_icons(path)
+        self.assertEqual(1, shown["groups"]["count"], "one icon group")
+        large, small = (bytes.fromhex(shown[kind].get("bgra", "")) for kind in ("large", "small"))
+        self.assertEqual((32, 32), (shown["large"]["width"], shown["large"]["height"]))
+        self.assertTrue(icons[32][0] == large, "the shell's large icon is the file's 32x32 image")
+        self.assertEqual((16, 16), (shown["small"]["width"], shown["small"]["height"]))
+        if small != icons[16][0]:
+            self.assertEqual([0 if masked else 255 for masked in icons[16][1]], list(small[3::4]),
+                             "the shell's small icon has the outline of the file's 16x16 image")
 
 
 class LooksTest(WineTest):
