@@ -25,7 +25,7 @@ enum class Call {
     GetWindowText,
     /* A failed CloseHandle still closes the handle, as Windows does when a file's last bytes fail there. */
     FlushFileBuffers, CloseHandle, CreateDirectory, RemoveDirectory, GetTempPath,
-    SearchPath,
+    SearchPath, GetFileInformationByHandle, SetFileTime,
     Count
 };
 
@@ -73,6 +73,8 @@ void SetNoCreate(const std::string &windowsFolder, bool noCreate = true);
 /* Another process holds the file open, sharing nothing, until ReleaseFile. */
 void HoldFile(const std::string &windowsPath);
 void ReleaseFile(const std::string &windowsPath);
+/* Runs once, right after the next CloseHandle of a file: what another program does in that moment. */
+void AfterNextFileClose(std::function<void()> hook);
 /* false: a volume without 8.3 names, where GetShortPathName gives the long path. An 8.3 name is the
    name itself when it fits; else up to six of its characters (blanks and dots dropped, upper case, "_"
    for a character outside ASCII when the code page cannot hold the name), "~1" and the extension's first

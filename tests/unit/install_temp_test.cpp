@@ -108,7 +108,7 @@ TEST_F(TempFolderTest, AFolderThatCannotTakeTheArchiveHandsItOverFromAFolderOfIt
         EXPECT_TRUE(handed == ReadHostFile(CARDWICK_ARCHIVE_PATH)) << c.name << ": the SIS resource byte for byte";
         EXPECT_EQ(std::vector<std::string>{"CW1A2C.0"}, inTemp) << c.name;
         EXPECT_EQ(c.kept, inFolder) << c.name << ": nothing of this run in the working folder";
-        EXPECT_EQ(0, openHandles) << c.name << ": the archive is closed before the start";
+        EXPECT_EQ(1, openHandles) << c.name << ": the archive alone is open, held for reading";
         EXPECT_EQ(3, hostwin::ExitCodeQueries(start.process)) << c.name << ": waited for as from the working folder";
         EXPECT_TRUE(hostwin::MessageBoxes().empty()) << c.name;
         EXPECT_FALSE(hostwin::FolderExists(kOwnFolder)) << c.name << ": archive and folder gone after the wait";
@@ -179,11 +179,13 @@ TEST_F(TempFolderTest, ANameThatIsThereAlreadyIsNeverUsed)
         const char *name;
         int taken; /* CW1A2C.0 to CW1A2C.<taken - 1> are there */
         bool asFiles;
+        bool empty = false; /* folders with nothing in them, which a stray RemoveDirectoryA would take */
     } cases[] = {
         {"the first name, a folder", 1, false},
         {"the first name, a file", 1, true},
         {"nine names", 9, false},
         {"all ten names", 10, false},
+        {"all ten names, empty folders", 10, false, true},
     };
     for (auto &c : cases) {
         FromARefusingFolder();
@@ -195,7 +197,8 @@ TEST_F(TempFolderTest, ANameThatIsThereAlreadyIsNeverUsed)
                 hostwin::PutFile(std::string(kTemp) + "\\" + name, "theirs");
             } else {
                 hostwin::MakeFolder(std::string(kTemp) + "\\" + name);
-                hostwin::PutFile(std::string(kTemp) + "\\" + name + "\\" PACKAGE_FILE_NAME, "PK theirs");
+                if (!c.empty)
+                    hostwin::PutFile(std::string(kTemp) + "\\" + name + "\\" PACKAGE_FILE_NAME, "PK theirs");
             }
         }
         std::sort(theirs.begin(), theirs.end());
@@ -213,6 +216,8 @@ TEST_F(TempFolderTest, ANameThatIsThereAlreadyIsNeverUsed)
         }
         EXPECT_EQ(theirs, hostwin::FolderEntries(kTempW)) << c.name << ": theirs alone are left";
         for (const std::string &name : theirs) {
+            if (c.empty)
+                continue;
             std::string path = std::string(kTemp) + "\\" + name + (c.asFiles ? "" : "\\" PACKAGE_FILE_NAME);
             EXPECT_EQ(c.asFiles ? "theirs" : "PK theirs", hostwin::FileBytes(path)) << c.name << ": as it was";
         }
