@@ -159,6 +159,13 @@ void SetMessageBoxHook(std::function<void()> hook);
 const std::vector<std::string> &DebugOutput();
 const std::vector<DWORD> &Sleeps();
 void SetEnvironment(const std::string &name, const std::string &value);
+/* Every ExpandEnvironmentStringsA since Reset that was not made to fail: the text it was given and the
+   size of its expansion, the NUL included, as it reported it. */
+struct Expansion {
+    std::string source;
+    DWORD size;
+};
+const std::vector<Expansion> &Expansions();
 
 /* The virtual clock: milliseconds since Reset, moved on by the waits alone (Sleep, MsgWaitForMultipleObjects).
    GetTickCount gives it plus a base (0 unless set), wrapping at 2^32 as Windows' tick count does. */
