@@ -345,7 +345,7 @@ TEST_F(OlderArchiveTest, ATempRoadThatFailsMakesNothingInTheWorkingFolder)
 
 /* The temp path fills its buffer of MAX_PATH characters with its NUL at 259 characters, backslash included;
    one of 260 does not fit. Even at 259 the longest folder name leaves no room for the archive, unless the
-   8.3 form that a name outside the code page needs is shorter. */
+   8.3 form that a name outside the code page needs is shorter; it may be longer too, and then not fit. */
 TEST_F(OlderArchiveTest, TempPathsAtTheEdgeOfTheirBuffer)
 {
     /* "C:\Пользователь\" and one name of 't', 'u' or 'v': its short form is "C:\______~1\TTTTTT~1". */
@@ -353,6 +353,14 @@ TEST_F(OlderArchiveTest, TempPathsAtTheEdgeOfTheirBuffer)
         return u"C:\\" + first + u"\\" + std::u16string(pathLength - 1 - 4 - first.size(), c);
     };
     const std::u16string cyrillic = u"Пользователь";
+    /* "C:\Дом" and names of eight 't' or fewer, which are their own 8.3 names: only "Дом" changes, to the
+       two characters longer "___~1". */
+    auto growingTemp = [](size_t pathLength) {
+        std::u16string temp = u"C:\\Дом";
+        while (temp.size() + 1 < pathLength)
+            temp += u"\\" + std::u16string(std::min<size_t>(8, pathLength - temp.size() - 2), u't');
+        return temp;
+    };
     struct {
         const char *name;
         std::u16string temp; /* without its backslash */
@@ -363,6 +371,7 @@ TEST_F(OlderArchiveTest, TempPathsAtTheEdgeOfTheirBuffer)
         {"259 characters outside the code page, by its 8.3 form", tempOf(MAX_PATH - 1, cyrillic, u'u'),
          "C:\\______~1\\UUUUUU~1\\CW1A2C.0"},
         {"260 characters", tempOf(MAX_PATH, u"Temp", u'v'), ""},
+        {"258 characters outside the code page, whose 8.3 form has 260", growingTemp(MAX_PATH - 2), ""},
         /* UTF-8 holds every name, and refuses the question of an exact form: a second conversion answers. */
         {"259 characters under the UTF-8 code page", tempOf(MAX_PATH - 1, u"Temp", u't'), "", 65001},
     };
@@ -373,6 +382,8 @@ TEST_F(OlderArchiveTest, TempPathsAtTheEdgeOfTheirBuffer)
         WCHAR given[MAX_PATH + 8];
         EXPECT_EQ(c.temp.size() + 1 + (c.temp.size() + 1 < MAX_PATH ? 0 : 1), GetTempPathW(MAX_PATH, given))
             << c.name << ": the temp path's length";
+        EXPECT_TRUE(c.temp != growingTemp(MAX_PATH - 2) || GetShortPathNameW(given, NULL, 0) == MAX_PATH + 1)
+            << c.name << ": the 8.3 form's length";
         InstallPackage();
         EXPECT_TRUE(hostwin::FolderEntries(c.temp).empty()) << c.name << ": nothing left in the temp folder";
         if (c.folder.empty()) {
