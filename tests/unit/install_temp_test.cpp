@@ -366,6 +366,8 @@ TEST_F(OlderArchiveTest, TempPathsAtTheEdgeOfTheirBuffer)
         std::u16string temp; /* without its backslash */
         std::string folder;  /* the folder made, as the installer is given it; empty: none, the box */
         UINT codePage = 1252;
+        DWORD processId = HOSTWIN_PROCESS_ID;
+        std::string shortFolder = folder; /* as the command line names it */
     } cases[] = {
         {"259 characters", tempOf(MAX_PATH - 1, u"Temp", u't'), ""},
         {"259 characters outside the code page, by its 8.3 form", tempOf(MAX_PATH - 1, cyrillic, u'u'),
@@ -374,10 +376,14 @@ TEST_F(OlderArchiveTest, TempPathsAtTheEdgeOfTheirBuffer)
         {"258 characters outside the code page, whose 8.3 form has 260", growingTemp(MAX_PATH - 2), ""},
         /* UTF-8 holds every name, and refuses the question of an exact form: a second conversion answers. */
         {"259 characters under the UTF-8 code page", tempOf(MAX_PATH - 1, u"Temp", u't'), "", 65001},
+        /* The longest name of ours, in the deepest temp folder: an archive's path of 259 characters. */
+        {"as deep as the longest name of ours allows", Wide(DeepestTemp()), DeepestTemp() + "\\CWFFFFFFFF.0", 1252,
+         0xFFFFFFFFu, "C:\\TTTTTT~1\\CWFFFF~1.0"},
     };
     for (auto &c : cases) {
         FromAFolderWithAnOlderArchive();
         hostwin::SetAnsiCodePage(c.codePage);
+        hostwin::SetProcessId(c.processId);
         hostwin::SetTempFolder(c.temp);
         WCHAR given[MAX_PATH + 8];
         EXPECT_EQ(c.temp.size() + 1 + (c.temp.size() + 1 < MAX_PATH ? 0 : 1), GetTempPathW(MAX_PATH, given))
@@ -392,7 +398,7 @@ TEST_F(OlderArchiveTest, TempPathsAtTheEdgeOfTheirBuffer)
         }
         ASSERT_EQ(1u, hostwin::Starts().size()) << c.name;
         EXPECT_EQ(c.folder, hostwin::Starts()[0].currentDirectory) << c.name;
-        EXPECT_EQ("install.exe " + c.folder + "\\CARDWI~1.JAR", hostwin::Starts()[0].commandLine) << c.name;
+        EXPECT_EQ("install.exe " + c.shortFolder + "\\CARDWI~1.JAR", hostwin::Starts()[0].commandLine) << c.name;
         EXPECT_TRUE(hostwin::MessageBoxes().empty()) << c.name;
         EXPECT_EQ(std::vector<std::string>{PACKAGE_FILE_NAME}, hostwin::FolderEntries(u"C:\\Setup")) << c.name;
     }
