@@ -15,15 +15,17 @@ const char *kAppPaths = "\\Software\\Microsoft\\Windows\\CurrentVersion\\App Pat
 const std::string kSystemTool = std::string(hostwin::kSystemFolder) + "\\tool.exe";
 const char *kAddress = "http://a.example/";
 
-/* A road that registers "tool.exe %1" for what it opens and starts that program. */
+/* A road that registers "tool.exe %1" for what it opens and starts that program; the Install road alone
+   tells the user when it cannot. */
 struct Road {
     const char *name;
     const char *extension;
     void (*take)();
+    bool boxWhenNotStarted;
 };
 const Road kRoads[] = {
-    {"Install", ".sis", [] { InstallPackage(); }},
-    {"web", ".html", [] { OpenWebPage(kAddress); }},
+    {"Install", ".sis", [] { InstallPackage(); }, true},
+    {"web", ".html", [] { OpenWebPage(kAddress); }, false},
 };
 
 /* "C:\" and folders of c, `length` characters in all, no name longer than the host's file names allow. */
@@ -48,16 +50,15 @@ protected:
         hostwin::SetCurrentDirectory("C:\\Users\\Me\\Downloads");
         Associate(road.extension, "Tool.File", "tool.exe %1");
     }
-    /* The program that the road started, nth start from the first; empty when it started none. Nothing
-       started shows the box on the Install road alone, and no start of any kind. */
+    /* The program that the road started, nth start from the first; empty when it started none, and then
+       no start of any kind. */
     static std::string Started(const Road &road, size_t nth = 0)
     {
         EXPECT_TRUE(hostwin::ShellStarts().empty()) << road.name;
         if (hostwin::Starts().size() > nth)
             return hostwin::Starts()[nth].application;
-        bool install = road.extension[1] == 's';
-        EXPECT_EQ(install ? 1u : 0u, hostwin::MessageBoxes().size()) << road.name << ": the box";
-        if (install && !hostwin::MessageBoxes().empty()) {
+        EXPECT_EQ(road.boxWhenNotStarted ? 1u : 0u, hostwin::MessageBoxes().size()) << road.name << ": the box";
+        if (road.boxWhenNotStarted && !hostwin::MessageBoxes().empty()) {
             EXPECT_EQ(0u, hostwin::MessageBoxes()[0].text.find(FAILURE_TEXT(FAILURE_START) "tool.exe ")) << road.name;
         }
         return "";
