@@ -68,7 +68,7 @@ LPSTR FindProgram(LPSTR commandLine, LPSTR program)
     /* Where the shell looks, but the working folder: the system folder, the Windows folder and PATH, as
        SearchPathA takes them. Static, where it costs the exe no byte, so that any PATH fits; the byte
        kept back is the one that the ANSI expansion may store beyond the size it reports. */
-    static char folders[2 * MAX_PATH + 32768];
+    static char folders[PROGRAM_FOLDERS_CAPACITY];
     DWORD needed = ExpandEnvironmentStringsA("%SystemRoot%\\System32;%SystemRoot%;%PATH%", folders, sizeof folders - 1);
     if (needed - 1 >= sizeof folders - 1) /* failed (0), or did not fit */
         return NULL;

@@ -7,6 +7,11 @@
 #define ERROR_ELEVATION_REQUIRED 740L
 #endif
 
+/* The bytes of FindProgram's folder list, expanded into a static buffer: the system folder, the Windows
+   folder and any PATH. Its last byte is kept back from the expansion, so a list of up to
+   PROGRAM_FOLDERS_CAPACITY - 2 characters is searched, and a longer one is no list at all. */
+#define PROGRAM_FOLDERS_CAPACITY (2 * MAX_PATH + 32768)
+
 /* The registered command with its one argument, by the placeholders or else appended after a blank.
    Returns 0, with an empty command line, when the whole command line does not fit in capacity. */
 int BuildCommandLine(LPSTR commandLine, int capacity, LPCSTR openCommand, LPCSTR argument);

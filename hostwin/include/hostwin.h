@@ -60,9 +60,11 @@ std::string FileBytes(const std::u16string &windowsPath);
 std::vector<std::string> FolderEntries(const std::u16string &windowsFolder);
 void SetReadOnly(const std::string &windowsPath, bool readOnly = true);
 /* The user's temp folder, which GetTempPathW gives with a trailing backslash: "C:\Users\User\AppData\Local\Temp"
-   (HOSTWIN_TEMP_FOLDER) after Reset, made then; create: make it. GetCurrentProcessId gives HOSTWIN_PROCESS_ID. */
+   (HOSTWIN_TEMP_FOLDER) after Reset, made then; create: make it. GetCurrentProcessId gives HOSTWIN_PROCESS_ID
+   after Reset, or the id set. */
 #define HOSTWIN_TEMP_FOLDER "C:\\Users\\User\\AppData\\Local\\Temp"
 #define HOSTWIN_PROCESS_ID 0x1A2Cu
+void SetProcessId(DWORD id);
 void SetTempFolder(const std::string &windowsPath, bool create = true);
 void SetTempFolder(const std::u16string &windowsPath, bool create = true);
 /* Folders by their Windows path, as the tests make them (MakeFolder: those above it too). */
@@ -161,6 +163,13 @@ void SetMessageBoxHook(std::function<void()> hook);
 const std::vector<std::string> &DebugOutput();
 const std::vector<DWORD> &Sleeps();
 void SetEnvironment(const std::string &name, const std::string &value);
+/* Every ExpandEnvironmentStringsA since Reset that was not made to fail: the text it was given and the
+   size of its expansion, the NUL included, as it reported it. */
+struct Expansion {
+    std::string source;
+    DWORD size;
+};
+const std::vector<Expansion> &Expansions();
 
 /* The virtual clock: milliseconds since Reset, moved on by the waits alone (Sleep, MsgWaitForMultipleObjects).
    GetTickCount gives it plus a base (0 unless set), wrapping at 2^32 as Windows' tick count does. */

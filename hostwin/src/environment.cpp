@@ -7,6 +7,7 @@ namespace hostwin {
 namespace {
 
 std::map<std::string, std::string> g_environment;
+std::vector<Expansion> g_expansions;
 
 const std::string *Variable(const std::string &name)
 {
@@ -19,10 +20,12 @@ const std::string *Variable(const std::string &name)
 void ResetEnvironment()
 {
     g_environment.clear();
+    g_expansions.clear();
     SetEnvironment("SystemRoot", kWindowsFolder);
     SetEnvironment("PATH", std::string(kSystemFolder) + ";" + kWindowsFolder);
 }
 void SetEnvironment(const std::string &name, const std::string &value) { g_environment[Lower(name)] = value; }
+const std::vector<Expansion> &Expansions() { return g_expansions; }
 
 }
 
@@ -45,6 +48,7 @@ DWORD WINAPI ExpandEnvironmentStringsA(LPCSTR source, LPSTR target, DWORD capaci
         }
     }
     DWORD needed = (DWORD)out.size() + 1;
+    g_expansions.push_back({source, needed});
     if (needed <= capacity)
         std::memcpy(target, out.c_str(), needed);
     return needed;

@@ -37,6 +37,8 @@ Harness g_harness;
     "SetFileTime succeeds through a handle opened for reading only (Windows: ERROR_ACCESS_DENIED)"
 #define WINE_NO_CONTROL_ERROR \
     "GetDlgItem of a missing control leaves the last error alone (Windows: ERROR_CONTROL_ID_NOT_FOUND)"
+#define WINE_LONG_TEMP_PATH_FAILS \
+    "GetTempPathW of a temp path longer than its buffer fails with 0 (Windows: the size it needs)"
 
 namespace {
 
@@ -1015,6 +1017,35 @@ void TestFoldersAndTemp()
     DWORD result = GetTempPathW(MAX_PATH, got);
     ok(result == (DWORD)length && WSame(got, expected), "got %lu %s, expected %d %s", (unsigned long)result, Units(got),
        length, Units(expected));
+    /* A folder need not be there to be the temp folder: one as long as the buffer takes, and one longer. */
+    WCHAR deep[MAX_PATH + 8];
+    WCopy(deep, W("C:"));
+    for (int at = 2; at < MAX_PATH - 2; at++)
+        deep[at] = at % 100 == 2 ? '\\' : 't';
+    deep[MAX_PATH - 2] = 0;
+    const struct {
+        const char *name;
+        DWORD result;
+    } deepRows[] = {
+        {"a path of 259 characters with its backslash fills the buffer", MAX_PATH - 1},
+        {"one of 260 gives the size with the NUL", MAX_PATH + 1},
+    };
+    for (auto &row : deepRows) {
+        BeginRow(row.name);
+        platform::SetTempFolder(deep);
+        Fill(got, sizeof got);
+        result = GetTempPathW(MAX_PATH, got);
+        ok(result == row.result ||
+               (row.result > MAX_PATH && wine_differs(WINE_LONG_TEMP_PATH_FAILS, result == 0)),
+           "got %lu, expected %lu", (unsigned long)result, (unsigned long)row.result);
+        if (row.result < MAX_PATH)
+            ok(got[MAX_PATH - 2] == '\\' && got[MAX_PATH - 1] == 0 && Same((const char *)got, (const char *)deep,
+                                                                            (MAX_PATH - 2) * (int)sizeof(WCHAR)),
+               "got %s", Units(got + 200));
+        ok(IntactW(got, MAX_PATH, MAX_PATH + 8), "nothing past the buffer");
+        WAppend(deep, W("t"));
+    }
+    platform::SetTempFolder(temp);
 
     BeginTable("CreateDirectoryA, RemoveDirectoryA");
     char folder[MAX_PATH], inside[MAX_PATH], file[MAX_PATH], missing[MAX_PATH];
