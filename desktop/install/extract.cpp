@@ -84,25 +84,60 @@ LPCSTR LockResourceBytes(HINSTANCE instance, LPCSTR typeName, WORD resourceId, D
     return bytes;
 }
 
-int ExtractResourceToFile(HINSTANCE instance, LPCSTR typeName, WORD resourceId, LPCSTR path)
+/* What the writer leaves: the file's volume and index, its size and links, and its last-write time, which
+   Windows may move on when the writer closes unless the writer set it: so it is set, to what it is. */
+static int FixWritten(HANDLE file, BY_HANDLE_FILE_INFORMATION *written)
+{
+    return GetFileInformationByHandle(file, written) && SetFileTime(file, NULL, NULL, &written->ftLastWriteTime);
+}
+
+/* From ftLastWriteTime on, the structure holds the time, the volume, the size, the links and the index,
+   and nothing else. */
+static int SameAsWritten(const BY_HANDLE_FILE_INFORMATION *written, const BY_HANDLE_FILE_INFORMATION *found)
+{
+    const DWORD *want = &written->ftLastWriteTime.dwLowDateTime, *got = &found->ftLastWriteTime.dwLowDateTime;
+    for (int i = 0; i < 8; i++)
+        if (want[i] != got[i])
+            return 0;
+    return 1;
+}
+
+/* The writer shares nothing, and a holder with write access would lock out an installer that opens its
+   archive sharing reading only; so the writer closes and the file is opened again at once for reading.
+   In that moment another program may take it: the hold is kept only on the very file written, as the
+   writer left it. */
+static HANDLE HoldWritten(LPCSTR path, const BY_HANDLE_FILE_INFORMATION *written)
+{
+    HANDLE held = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    BY_HANDLE_FILE_INFORMATION found;
+    if (held != INVALID_HANDLE_VALUE && !(GetFileInformationByHandle(held, &found) && SameAsWritten(written, &found))) {
+        CloseHandle(held);
+        held = INVALID_HANDLE_VALUE;
+    }
+    return held;
+}
+
+HANDLE ExtractResourceToFile(HINSTANCE instance, LPCSTR typeName, WORD resourceId, LPCSTR path)
 {
     DWORD size;
     HGLOBAL loaded;
     LPCSTR bytes = LockResourceBytes(instance, typeName, resourceId, &size, &loaded);
     if (bytes == NULL)
-        return 0;
-    int whole = 0;
+        return INVALID_HANDLE_VALUE;
+    HANDLE held = INVALID_HANDLE_VALUE;
     HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file != INVALID_HANDLE_VALUE) {
+        BY_HANDLE_FILE_INFORMATION written;
         /* A share or a cached disk may report the failure of the last bytes only when they are flushed, or
            when the file is closed. */
-        whole = WriteWhole(file, bytes, size) && FlushFileBuffers(file);
-        if (!CloseHandle(file))
-            whole = 0;
-        /* Only this call knows that the file is its own: a cut one must not pass for the resource later. */
-        if (!whole)
+        int whole = WriteWhole(file, bytes, size) && FlushFileBuffers(file) && FixWritten(file, &written);
+        if (CloseHandle(file) && whole)
+            held = HoldWritten(path, &written);
+        /* Only this call knows that the file is its own: a cut one, or one that another program may have
+           changed, must not pass for the resource later. One that another program holds open stays. */
+        if (held == INVALID_HANDLE_VALUE)
             DeleteFileA(path);
     }
     FreeResource(loaded);
-    return whole;
+    return held;
 }

@@ -25,8 +25,10 @@ int MakeOwnTempFolder(LPCSTR fileName, LPSTR folder, LPSTR path);
 /* The resource's bytes, found, loaded and locked, and their count; NULL when it cannot be had, with
    nothing to free. Otherwise the caller frees *loaded once done with the bytes. */
 LPCSTR LockResourceBytes(HINSTANCE instance, LPCSTR typeName, WORD resourceId, DWORD *size, HGLOBAL *loaded);
-/* 1 when the file now holds the whole resource, written by this call in pieces of EXTRACT_PIECE_SIZE; 0
-   leaves no file of its own behind, and a file that it could not replace stays as it was. */
-int ExtractResourceToFile(HINSTANCE instance, LPCSTR typeName, WORD resourceId, LPCSTR path);
+/* The file, now holding the whole resource written by this call in pieces of EXTRACT_PIECE_SIZE, held
+   open for reading and sharing reading only, so that nobody can change, rename or delete it until the
+   caller closes the handle; INVALID_HANDLE_VALUE leaves no file of its own behind, and a file that it
+   could not replace stays as it was. */
+HANDLE ExtractResourceToFile(HINSTANCE instance, LPCSTR typeName, WORD resourceId, LPCSTR path);
 
 #endif

@@ -62,19 +62,22 @@ static DWORD StartElevated(LPCSTR program, LPCSTR parameters, LPCSTR folder, LPS
     return StartThroughShell(program, parameters, folder, owner, child);
 }
 
-/* Starts the phone installer on the archive at archivePath, in folder (NULL: the working folder), waits
-   for it, and deletes the archive once it has ended. 0 when an installer that needs an administrator
-   could not see the archive there: nothing was started. */
+/* What HandOff gives when an installer that needs an administrator could not see the archive in the
+   working folder: nothing was started, and the archive there is done with. */
+#define ON_NETWORK_DRIVE 2
+
+/* Starts the phone installer on the archive at archivePath, in folder (NULL: the working folder), and
+   waits for it. 1 when it was seen to end: the archive is then done with; or ON_NETWORK_DRIVE. */
 static int HandOff(HWND mainMenu, LPCSTR archivePath, LPCSTR folder)
 {
     char shortPath[MAX_PATH];
     char commandLine[INSTALLER_COMMAND_CAPACITY];
 
     if (!PathDelivered(GetShortPathNameA(archivePath, shortPath, MAX_PATH)))
-        return 1; /* no short path to hand over */
+        return 0; /* no short path to hand over */
     int built = BuildInstallerCommand(commandLine, shortPath);
     if (!built)
-        return 1;
+        return 0;
 
     PROCESS_INFORMATION child;
     char program[MAX_PATH];
@@ -85,31 +88,40 @@ static int HandOff(HWND mainMenu, LPCSTR archivePath, LPCSTR folder)
         /* The elevated installer runs in a logon session of its own, which has none of the user's network
            drives (a share's path is one too): it would not see the archive in the working folder. */
         if (error == ERROR_ELEVATION_REQUIRED && folder == NULL && GetDriveTypeA(NULL) == DRIVE_REMOTE)
-            return 0;
+            return ON_NETWORK_DRIVE;
         if (error != ERROR_ELEVATION_REQUIRED ||
             (error = StartElevated(program, parameters, folder, shortPath, mainMenu, &child)) != 0) {
             if (error != ERROR_CANCELLED) /* a declined elevation prompt needs no second word */
                 ShowFailure(mainMenu, FAILURE_START, commandLine);
-            return 1;
+            return 0;
         }
     }
-    if (WaitForInstaller(child.hProcess))
-        DeleteFileA(archivePath);
+    int ended = WaitForInstaller(child.hProcess);
     CloseHandle(child.hProcess);
     if (child.hThread != NULL)
         CloseHandle(child.hThread);
-    return 1;
+    return ended;
 }
 
-/* A folder of our own under the user's temp folder, with the archive in it whole; 0 leaves nothing. */
-static int ExtractToOwnFolder(LPSTR folder, LPSTR archivePath)
+/* A folder of our own under the user's temp folder, with the archive in it whole and held; on failure
+   nothing is left. */
+static HANDLE ExtractToOwnFolder(LPSTR folder, LPSTR archivePath)
 {
     if (!MakeOwnTempFolder(PACKAGE_FILE_NAME, folder, archivePath))
-        return 0;
-    if (ExtractResourceToFile(g_hInstance, "SIS", IDR_PACKAGE, archivePath))
-        return 1;
-    RemoveDirectoryA(folder);
-    return 0;
+        return INVALID_HANDLE_VALUE;
+    HANDLE held = ExtractResourceToFile(g_hInstance, "SIS", IDR_PACKAGE, archivePath);
+    if (held == INVALID_HANDLE_VALUE)
+        RemoveDirectoryA(folder);
+    return held;
+}
+
+/* The archive is held from its write until it is deleted, or kept (archivePath NULL): nobody changes,
+   replaces or removes it under the installer, nor another launcher in the same folder. */
+static void LetGo(HANDLE held, LPCSTR archivePath)
+{
+    CloseHandle(held);
+    if (archivePath != NULL)
+        DeleteFileA(archivePath);
 }
 
 void InstallPackage(HWND mainMenu)
@@ -122,21 +134,23 @@ void InstallPackage(HWND mainMenu)
     /* The licence dialog has just gone: draw what it covered before the write, however long that takes. */
     PauseBetweenPolls(0);
     /* An older or cut file in the folder would be installed as this edition: hand over only our own. */
-    if (ExtractResourceToFile(g_hInstance, "SIS", IDR_PACKAGE, archivePath)) {
-        if (HandOff(mainMenu, archivePath, NULL))
+    HANDLE held = ExtractResourceToFile(g_hInstance, "SIS", IDR_PACKAGE, archivePath);
+    if (held != INVALID_HANDLE_VALUE) {
+        int ended = HandOff(mainMenu, archivePath, NULL);
+        LetGo(held, ended ? archivePath : NULL);
+        if (ended != ON_NETWORK_DRIVE)
             return;
-        DeleteFileA(archivePath);
     }
-    /* A CD, a folder too deep or not ours to write, a full disk, or a network drive that an elevated
-       installer cannot see: the archive goes where the peers put theirs. Only when that fails too is the
-       user told, since nothing can be installed. */
-    if (!ExtractToOwnFolder(ownFolder, ownArchive)) {
+    /* A CD, a folder too deep or not ours to write, a full disk, an archive that another launcher holds,
+       or a network drive that an elevated installer cannot see: the archive goes where the peers put
+       theirs. Only when that fails too is the user told, since nothing can be installed. */
+    held = ExtractToOwnFolder(ownFolder, ownArchive);
+    if (held == INVALID_HANDLE_VALUE) {
         ShowFailure(mainMenu, FAILURE_WRITE, archivePath);
         return;
     }
     HandOff(mainMenu, ownArchive, ownFolder);
-    /* Whatever became of the start, a file in a folder of ours is of use to nobody; the wait's delete may
-       have taken it already. */
-    DeleteFileA(ownArchive);
+    /* Whatever became of the start, a file in a folder of ours is of use to nobody. */
+    LetGo(held, ownArchive);
     RemoveDirectoryA(ownFolder);
 }

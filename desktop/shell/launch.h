@@ -12,11 +12,14 @@
    Sysnative, before them, as the 64-bit shell finds its own System32 first. */
 #define NATIVE_SYSTEM_FOLDER "%SystemRoot%\\Sysnative;"
 #define PROGRAM_FOLDERS NATIVE_SYSTEM_FOLDER "%SystemRoot%\\System32;%SystemRoot%;%PATH%"
-/* The room for them once expanded: any PATH, which may be 32,767 characters, after three paths. */
+/* The bytes of FindProgram's folder list, expanded into a static buffer: the three folders and any PATH.
+   Its last byte is kept back from the expansion, so a list of up to PROGRAM_FOLDERS_CAPACITY - 2
+   characters is searched, and a longer one is no list at all. */
 #define PROGRAM_FOLDERS_CAPACITY (3 * MAX_PATH + 32768)
 
 /* 1 under WoW64: a 32-bit program on 64-bit Windows, where the user's shell is a 64-bit one. */
 int IsWow64();
+
 /* The registered command with its one argument, by the placeholders or else appended after a blank.
    Returns 0, with an empty command line, when the whole command line does not fit in capacity. */
 int BuildCommandLine(LPSTR commandLine, int capacity, LPCSTR openCommand, LPCSTR argument);

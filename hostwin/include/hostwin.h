@@ -25,7 +25,7 @@ enum class Call {
     GetWindowText,
     /* A failed CloseHandle still closes the handle, as Windows does when a file's last bytes fail there. */
     FlushFileBuffers, CloseHandle, CreateDirectory, RemoveDirectory, GetTempPath,
-    SearchPath,
+    SearchPath, GetFileInformationByHandle, SetFileTime,
     Count
 };
 
@@ -74,9 +74,11 @@ std::string FileBytes(const std::u16string &windowsPath);
 std::vector<std::string> FolderEntries(const std::u16string &windowsFolder);
 void SetReadOnly(const std::string &windowsPath, bool readOnly = true);
 /* The user's temp folder, which GetTempPathW gives with a trailing backslash: "C:\Users\User\AppData\Local\Temp"
-   (HOSTWIN_TEMP_FOLDER) after Reset, made then; create: make it. GetCurrentProcessId gives HOSTWIN_PROCESS_ID. */
+   (HOSTWIN_TEMP_FOLDER) after Reset, made then; create: make it. GetCurrentProcessId gives HOSTWIN_PROCESS_ID
+   after Reset, or the id set. */
 #define HOSTWIN_TEMP_FOLDER "C:\\Users\\User\\AppData\\Local\\Temp"
 #define HOSTWIN_PROCESS_ID 0x1A2Cu
+void SetProcessId(DWORD id);
 void SetTempFolder(const std::string &windowsPath, bool create = true);
 void SetTempFolder(const std::u16string &windowsPath, bool create = true);
 /* Folders by their Windows path, as the tests make them (MakeFolder: those above it too). */
@@ -88,6 +90,8 @@ void SetNoCreate(const std::string &windowsFolder, bool noCreate = true);
 /* Another process holds the file open, sharing nothing, until ReleaseFile. */
 void HoldFile(const std::string &windowsPath);
 void ReleaseFile(const std::string &windowsPath);
+/* Runs once, right after the next CloseHandle of a file: what another program does in that moment. */
+void AfterNextFileClose(std::function<void()> hook);
 /* false: a volume without 8.3 names, where GetShortPathName gives the long path. An 8.3 name is the
    name itself when it fits; else up to six of its characters (blanks and dots dropped, upper case, "_"
    for a character outside ASCII when the code page cannot hold the name), "~1" and the extension's first
@@ -175,6 +179,13 @@ const std::vector<std::string> &DebugOutput();
 const std::vector<DWORD> &Sleeps();
 void SetEnvironment(const std::string &name, const std::string &value);
 void SetEnvironment(const std::string &name, const std::u16string &value);
+/* Every ExpandEnvironmentStringsA since Reset that was not made to fail: the text it was given and the
+   size of its expansion, the NUL included, as it reported it. */
+struct Expansion {
+    std::string source;
+    DWORD size;
+};
+const std::vector<Expansion> &Expansions();
 
 /* The virtual clock: milliseconds since Reset, moved on by the waits alone (Sleep, MsgWaitForMultipleObjects).
    GetTickCount gives it plus a base (0 unless set), wrapping at 2^32 as Windows' tick count does. */

@@ -8,6 +8,7 @@ namespace hostwin {
 namespace {
 
 std::map<std::string, std::u16string> g_environment;
+std::vector<Expansion> g_expansions;
 
 const std::u16string *Variable(const std::u16string &name)
 {
@@ -38,6 +39,7 @@ std::u16string Expanded(const std::u16string &source)
 void ResetEnvironment()
 {
     g_environment.clear();
+    g_expansions.clear();
     SetEnvironment("SystemRoot", kWindowsFolder);
     SetEnvironment("PATH", std::string(kSystemFolder) + ";" + kWindowsFolder);
     SetEnvironment("ProgramFiles", kProgramFiles);
@@ -45,6 +47,7 @@ void ResetEnvironment()
 }
 void SetEnvironment(const std::string &name, const std::string &value) { SetEnvironment(name, Wide(value)); }
 void SetEnvironment(const std::string &name, const std::u16string &value) { g_environment[Lower(name)] = value; }
+const std::vector<Expansion> &Expansions() { return g_expansions; }
 
 }
 
@@ -58,6 +61,7 @@ DWORD WINAPI ExpandEnvironmentStringsA(LPCSTR source, LPSTR target, DWORD capaci
     bool defaulted;
     std::string out = Ansi(Expanded(Wide(source)), true, &defaulted);
     DWORD needed = (DWORD)out.size() + 1;
+    g_expansions.push_back({source, needed});
     if (needed <= capacity)
         std::memcpy(target, out.c_str(), needed);
     return needed;

@@ -1,6 +1,6 @@
 /* Reading and writing files over the sandbox, with the Windows rules that the product meets: sharing,
    read-only files, folders without create rights, files held by another process, writes cut short or
-   slow, flushes, and deleting. */
+   slow, flushes, deleting and renaming. */
 #include "internal.h"
 
 #include <cerrno>
@@ -11,16 +11,6 @@
 
 namespace hostwin {
 namespace {
-
-struct FileObject : Object {
-    int fd;
-    std::string key;
-    DWORD access, share;
-    bool held;
-    FileObject(int f, std::string k, DWORD a, DWORD s, bool h)
-        : Object(Kind::File), fd(f), key(std::move(k)), access(a), share(s), held(h) {}
-    void Close() override { ::close(fd); }
-};
 
 std::set<std::string> g_readOnly;
 std::vector<FileObject *> g_files;
@@ -34,6 +24,7 @@ std::vector<Cut> g_cuts;
 int g_writeCalls;
 DWORD g_writeTime;
 std::vector<FileWrite> g_writes;
+std::function<void()> g_afterClose;
 
 /* The cut that the test set for this WriteFile call, or null. */
 const Cut *CutFor(int call)
@@ -99,11 +90,24 @@ HANDLE OpenFile(LPCSTR ansiPath, DWORD access, DWORD share, DWORD disposition, b
     int fd = ::open(host.c_str(), flags, 0644);
     if (fd < 0)
         return Fail(ERROR_ACCESS_DENIED);
+    if (!exists)
+        FileMade(key);
+    else if (disposition == CREATE_ALWAYS)
+        FileChanged(key);
     auto file = std::make_unique<FileObject>(fd, key, access, share, held);
     g_files.push_back(file.get());
     HANDLE handle = Register(std::move(file));
     SetLastError(exists && disposition == CREATE_ALWAYS ? ERROR_ALREADY_EXISTS : 0);
     return handle;
+}
+
+/* No file that a handle holds open, with its access, may be renamed or deleted unless it shares that. */
+bool RefusesDelete(const std::string &key)
+{
+    for (FileObject *file : OpenOn(key))
+        if (!(file->share & FILE_SHARE_DELETE))
+            return true;
+    return false;
 }
 
 /* The open file, if it was opened with `access`; else null with the last error that Windows gives. A file
@@ -120,8 +124,21 @@ FileObject *Usable(const char *call, HANDLE handle, DWORD access)
 
 }
 
+void FileObject::Close()
+{
+    ::close(fd);
+    if (wrote && !timeSet)
+        FileChanged(key);
+    if (g_afterClose) {
+        std::function<void()> hook = std::move(g_afterClose);
+        g_afterClose = nullptr;
+        hook();
+    }
+}
+
 void ResetFiles()
 {
+    g_afterClose = nullptr;
     for (FileObject *file : g_files)
         if (file->open) {
             file->open = false;
@@ -133,6 +150,7 @@ void ResetFiles()
     g_writeCalls = 0;
     g_writeTime = 0;
     g_writes.clear();
+    ResetFileInfo();
 }
 
 void SetReadOnly(const std::string &windowsPath, bool readOnly)
@@ -155,6 +173,8 @@ void ReleaseFile(const std::string &windowsPath)
         if (file->held)
             CloseHandle(file);
 }
+
+void AfterNextFileClose(std::function<void()> hook) { g_afterClose = std::move(hook); }
 
 void CutWrite(int nth, DWORD stored, bool reportSuccess)
 {
@@ -218,6 +238,9 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD writte
         return FALSE;
     DWORD storing = cut && cut->stored < count ? cut->stored : count;
     ssize_t stored = ::write(file->fd, buffer, storing);
+    file->wrote = true;
+    if (!file->timeSet)
+        FileChanged(file->key);
     AdvanceClock(g_writeTime);
     if (stored != (ssize_t)storing) {
         SetLastError(ERROR_DISK_FULL);
@@ -257,12 +280,40 @@ BOOL WINAPI DeleteFileA(LPCSTR ansiPath)
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    for (FileObject *file : OpenOn(key))
-        if (!(file->share & FILE_SHARE_DELETE)) {
-            SetLastError(ERROR_SHARING_VIOLATION);
-            return FALSE;
-        }
+    if (RefusesDelete(key)) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
+    }
     ::unlink(host.c_str());
+    FileGone(key);
+    return TRUE;
+}
+
+/* A file to a name that is free, in a folder that is there. */
+BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR target)
+{
+    std::string from = Named(existing ? existing : ""), to = Named(target ? target : "");
+    std::string fromKey = PathKey(from), toKey = PathKey(to);
+    DWORD error = 0;
+    if (!IsFile(HostOf(from)))
+        error = IsFolder(HostOf(Folder(from))) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+    else if (!IsFolder(HostOf(Folder(to))))
+        error = ERROR_PATH_NOT_FOUND;
+    else if (IsFile(HostOf(to)) || IsFolder(HostOf(to)))
+        error = ERROR_ALREADY_EXISTS;
+    else if (RefusesDelete(fromKey))
+        error = ERROR_SHARING_VIOLATION;
+    else if (RefusesNewEntries(Folder(to)) || ::rename(HostOf(from).c_str(), HostOf(to).c_str()) != 0)
+        error = ERROR_ACCESS_DENIED;
+    if (error != 0) {
+        SetLastError(error);
+        return FALSE;
+    }
+    for (FileObject *file : OpenOn(fromKey))
+        file->key = toKey; /* a handle follows its file */
+    if (g_readOnly.erase(fromKey))
+        g_readOnly.insert(toKey);
+    FileMoved(fromKey, toKey);
     return TRUE;
 }
 

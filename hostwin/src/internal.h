@@ -79,7 +79,29 @@ std::string Ansi(const std::u16string &wide, bool bestFit, bool *usedDefault);
 std::string Utf8(const std::u16string &wide);
 std::u16string FromUtf8(const std::string &text);
 
+/* An open file (files.cpp): its host descriptor, the key of its path and what it was opened with. A handle
+   that wrote moves the file's last-write time when it closes, unless SetFileTime set that time through it. */
+struct FileObject : Object {
+    int fd;
+    std::string key;
+    DWORD access, share;
+    bool held;
+    bool wrote = false, timeSet = false;
+    FileObject(int f, std::string k, DWORD a, DWORD s, bool h)
+        : Object(Kind::File), fd(f), key(std::move(k)), access(a), share(s), held(h) {}
+    void Close() override;
+};
+
+/* What a file is beyond its bytes (fileinfo.cpp), kept under its path key: its index, new for each file
+   made, and its last-write time, moved on by each change. A file that hostwin never saw made gets both
+   when first asked. */
+void FileMade(const std::string &key);
+void FileChanged(const std::string &key);
+void FileGone(const std::string &key);
+void FileMoved(const std::string &from, const std::string &to);
+
 void ResetFiles();
+void ResetFileInfo();
 void ResetFolders();
 void ResetShortNames();
 void ResetSandbox();

@@ -24,6 +24,7 @@ std::vector<StartRecord> g_starts;
 std::vector<ShellStartRecord> g_shellStarts;
 std::vector<ProcessObject *> g_processes;
 DWORD g_nextId;
+DWORD g_processId;
 std::function<void()> g_startHook;
 const int kQueryLimit = 100000;
 
@@ -66,10 +67,12 @@ void ResetProcesses()
     g_shellStarts.clear();
     g_processes.clear();
     g_nextId = 1000;
+    g_processId = HOSTWIN_PROCESS_ID;
     g_startHook = nullptr;
 }
 
 void ScriptChild(const ChildScript &script) { g_scripts.push_back(script); }
+void SetProcessId(DWORD id) { g_processId = id; }
 const std::vector<StartRecord> &Starts() { return g_starts; }
 const std::vector<ShellStartRecord> &ShellStarts() { return g_shellStarts; }
 void SetStartHook(std::function<void()> hook) { g_startHook = std::move(hook); }
@@ -199,4 +202,4 @@ DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds)
     return WAIT_TIMEOUT;
 }
 
-DWORD WINAPI GetCurrentProcessId(void) { return HOSTWIN_PROCESS_ID; }
+DWORD WINAPI GetCurrentProcessId(void) { return g_processId; }

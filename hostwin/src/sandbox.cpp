@@ -151,8 +151,13 @@ static void SetTempName(const std::string &path, bool create)
         MakeHostFolder(HostOf(path));
 }
 
+/* shown: the path as hostwin keeps it. */
 static void PutHostFile(const std::string &host, const std::string &bytes, const std::string &shown)
 {
+    if (IsFile(host))
+        FileChanged(PathKey(shown));
+    else
+        FileMade(PathKey(shown));
     int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != (ssize_t)bytes.size())
         hostwin::Fail("cannot write " + shown);
@@ -179,7 +184,10 @@ void SetCurrentDirectory(const std::u16string &windowsPath, bool create) { SetCu
 void SetTempFolder(const std::string &windowsPath, bool create) { SetTempName(Named(windowsPath), create); }
 void SetTempFolder(const std::u16string &windowsPath, bool create) { SetTempName(Utf8(windowsPath), create); }
 bool FolderExists(const std::string &windowsPath) { return IsFolder(HostPath(windowsPath)); }
-void PutFile(const std::string &windowsPath, const std::string &bytes) { PutHostFile(HostPath(windowsPath), bytes, windowsPath); }
+void PutFile(const std::string &windowsPath, const std::string &bytes)
+{
+    PutHostFile(HostPath(windowsPath), bytes, Named(windowsPath));
+}
 void PutFile(const std::u16string &windowsPath, const std::string &bytes)
 {
     PutHostFile(HostOf(Utf8(windowsPath)), bytes, Utf8(windowsPath));

@@ -33,8 +33,12 @@ Harness g_harness;
     "run as root, Wine opens a read-only file for writing (Windows: ERROR_ACCESS_DENIED)"
 #define WINE_DISABLED_BUTTON_CLICKS \
     "a disabled button sends BN_CLICKED for BM_CLICK and for a click posted to it (Windows: none)"
+#define WINE_SETS_TIME_WHILE_READING \
+    "SetFileTime succeeds through a handle opened for reading only (Windows: ERROR_ACCESS_DENIED)"
 #define WINE_NO_CONTROL_ERROR \
     "GetDlgItem of a missing control leaves the last error alone (Windows: ERROR_CONTROL_ID_NOT_FOUND)"
+#define WINE_LONG_TEMP_PATH_FAILS \
+    "GetTempPathW of a temp path longer than its buffer fails with 0 (Windows: the size it needs)"
 
 namespace {
 
@@ -675,6 +679,7 @@ void TestFiles()
         {"write, then read that shares no writing", Wr, SR, R, SR, false},
         {"write sharing read, then read sharing writing", Wr, SR, R, SR | SW, true},
         {"read, then write that shares no reading", R, SR | SW, Wr, SW, false},
+        {"write sharing everything, then read that shares reading only", Wr, SR | SW | FILE_SHARE_DELETE, R, SR, false},
     };
     for (auto &row : sharing) {
         BeginRow(row.name);
@@ -772,6 +777,233 @@ void TestFiles()
     (void)folder;
 }
 
+/* ---- What a file is beyond its bytes, renaming, and a file held open for reading ---- */
+
+unsigned long long TimeValue(const FILETIME &time)
+{
+    return (unsigned long long)time.dwHighDateTime << 32 | time.dwLowDateTime;
+}
+
+bool SameTime(const FILETIME &a, const FILETIME &b)
+{
+    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
+/* The volume, the index, the size, the links and the last-write time: what tells one file, as it was
+   left, from another. */
+bool SameFile(const BY_HANDLE_FILE_INFORMATION &a, const BY_HANDLE_FILE_INFORMATION &b)
+{
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow && a.nFileSizeHigh == b.nFileSizeHigh &&
+           a.nFileSizeLow == b.nFileSizeLow && a.nNumberOfLinks == b.nNumberOfLinks &&
+           SameTime(a.ftLastWriteTime, b.ftLastWriteTime);
+}
+
+const char *Facts(const BY_HANDLE_FILE_INFORMATION &info)
+{
+    static char texts[2][160];
+    static int next;
+    char *text = texts[next++ % 2];
+    snprintf(text, 160, "volume %08lx index %08lx:%08lx size %lu:%lu links %lu written %08lx:%08lx",
+             (unsigned long)info.dwVolumeSerialNumber, (unsigned long)info.nFileIndexHigh,
+             (unsigned long)info.nFileIndexLow, (unsigned long)info.nFileSizeHigh, (unsigned long)info.nFileSizeLow,
+             (unsigned long)info.nNumberOfLinks, (unsigned long)info.ftLastWriteTime.dwHighDateTime,
+             (unsigned long)info.ftLastWriteTime.dwLowDateTime);
+    return text;
+}
+
+/* What a handle's file is, the structure filled with sentinel bytes first. */
+bool InfoOf(HANDLE file, BY_HANDLE_FILE_INFORMATION *info)
+{
+    Fill(info, sizeof *info);
+    return GetFileInformationByHandle(file, info) != 0;
+}
+
+bool ReadsAs(HANDLE file, const char *expected)
+{
+    char buffer[64];
+    Fill(buffer, sizeof buffer);
+    DWORD count = 99;
+    return ReadFile(file, buffer, sizeof buffer, &count, NULL) && count == (DWORD)lstrlenA(expected) &&
+           Same(buffer, expected, lstrlenA(expected)) && Intact(buffer, lstrlenA(expected), sizeof buffer);
+}
+
+void TestFileFacts(const char *path, const char *other)
+{
+    BeginTable("GetFileInformationByHandle, SetFileTime");
+    BeginRow("the writer's file");
+    HANDLE writer = Open(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
+    DWORD count = 0;
+    ok(writer != INVALID_HANDLE_VALUE && WriteFile(writer, "hello", 5, &count, NULL), "set-up: written");
+    BY_HANDLE_FILE_INFORMATION written, held, another;
+    ok(InfoOf(writer, &written), "last error %lu", (unsigned long)GetLastError());
+    ok(written.nFileSizeHigh == 0 && written.nFileSizeLow == 5 && written.nNumberOfLinks == 1,
+       "got %s, expected size 0:5 and one link", Facts(written));
+    /* 2024-06-01 12:00:00 UTC: whole seconds, even ones, which every file system can keep. */
+    const FILETIME chosen = {0x3A88A000u, 0x01DAB41Bu};
+    BeginRow("a last-write time set through the writer");
+    ok(SetFileTime(writer, NULL, NULL, &chosen), "last error %lu", (unsigned long)GetLastError());
+    ok(InfoOf(writer, &written) && SameTime(written.ftLastWriteTime, chosen), "got %s, expected written %08lx:%08lx",
+       Facts(written), (unsigned long)chosen.dwHighDateTime, (unsigned long)chosen.dwLowDateTime);
+    ok(CloseHandle(writer), "CloseHandle");
+    BeginRow("reopened for reading once the writer closed: the same file, as the writer left it");
+    HANDLE reader = Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    ok(InfoOf(reader, &held) && SameFile(written, held), "got %s, expected %s", Facts(held), Facts(written));
+    BeginRow("written again without setting the time: a reader sees no earlier time than the writer had");
+    CloseHandle(reader);
+    writer = Open(path, GENERIC_WRITE, 0, OPEN_EXISTING);
+    ok(WriteFile(writer, "HELLO", 5, &count, NULL) && InfoOf(writer, &written), "set-up: written again");
+    CloseHandle(writer);
+    reader = Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    ok(InfoOf(reader, &held) && TimeValue(held.ftLastWriteTime) >= TimeValue(written.ftLastWriteTime) &&
+           !SameTime(held.ftLastWriteTime, chosen),
+       "got %s, the writer had %s", Facts(held), Facts(written));
+    BeginRow("a second handle on it");
+    HANDLE second = Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    ok(InfoOf(second, &another) && SameFile(held, another), "got %s, expected %s", Facts(another), Facts(held));
+    CloseHandle(second);
+    BeginRow("another file beside it");
+    platform::PutFile(other, "hello!");
+    second = Open(other, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    ok(InfoOf(second, &another) && another.dwVolumeSerialNumber == held.dwVolumeSerialNumber &&
+           (another.nFileIndexLow != held.nFileIndexLow || another.nFileIndexHigh != held.nFileIndexHigh),
+       "got %s beside %s: the same volume, another index", Facts(another), Facts(held));
+    CloseHandle(second);
+    DeleteFileA(other);
+    BeginRow("SetFileTime through a handle that only reads");
+    SetLastError(0xdeadbeef);
+    BOOL set = SetFileTime(reader, NULL, NULL, &chosen);
+    DWORD error = GetLastError();
+    ok((!set && error == ERROR_ACCESS_DENIED) || wine_differs(WINE_SETS_TIME_WHILE_READING, set != 0),
+       "got %d, last error %lu", set, (unsigned long)error);
+    CloseHandle(reader);
+}
+
+void TestRenames(const char *path, const char *other)
+{
+    BeginTable("MoveFileA");
+    char missing[MAX_PATH], free[MAX_PATH], noFolder[MAX_PATH];
+    Under(missing, "files\\none.bin");
+    Under(free, "files\\free.bin");
+    Under(noFolder, "none\\b.bin");
+    BeginRow("to a free name");
+    platform::PutFile(path, "moved");
+    ok(MoveFileA(path, other), "last error %lu", (unsigned long)GetLastError());
+    HANDLE file = Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    ok(file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND, "the old name: last error %lu",
+       (unsigned long)GetLastError());
+    file = Open(other, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    ok(file != INVALID_HANDLE_VALUE && ReadsAs(file, "moved"), "the new name holds it");
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    platform::PutFile(path, "stays");
+    struct {
+        const char *name;
+        const char *from, *to;
+        DWORD error;
+    } refused[] = {
+        {"to a name that is taken", path, other, ERROR_ALREADY_EXISTS},
+        {"no such file", missing, free, ERROR_FILE_NOT_FOUND},
+        {"into no such folder", path, noFolder, ERROR_PATH_NOT_FOUND},
+    };
+    for (auto &row : refused) {
+        BeginRow(row.name);
+        SetLastError(0xdeadbeef);
+        BOOL moved = MoveFileA(row.from, row.to);
+        DWORD error = GetLastError();
+        ok(!moved && error == row.error, "got %d, last error %lu, expected %lu", moved, (unsigned long)error,
+           (unsigned long)row.error);
+    }
+    DeleteFileA(other);
+    struct {
+        const char *name;
+        DWORD share; /* of a handle held open on it */
+        bool moves;
+    } held[] = {
+        {"held open without FILE_SHARE_DELETE", FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+        {"held open with FILE_SHARE_DELETE", FILE_SHARE_READ | FILE_SHARE_DELETE, true},
+    };
+    for (auto &row : held) {
+        BeginRow(row.name);
+        platform::PutFile(path, "held");
+        HANDLE holder = Open(path, GENERIC_READ, row.share, OPEN_EXISTING);
+        SetLastError(0xdeadbeef);
+        BOOL moved = MoveFileA(path, other);
+        DWORD error = GetLastError();
+        ok((moved != 0) == row.moves && (row.moves || error == ERROR_SHARING_VIOLATION), "got %d, last error %lu",
+           moved, (unsigned long)error);
+        ok(ReadsAs(holder, "held"), "the holder reads its file still");
+        CloseHandle(holder);
+        DeleteFileA(row.moves ? other : path);
+    }
+}
+
+/* A holder that reads and shares reading only: others may read beside it, and nobody may write, cut,
+   rename or delete the file. */
+void TestReadOnlyHolder(const char *path, const char *other)
+{
+    BeginTable("beside a holder that reads, sharing reading");
+    const DWORD R = GENERIC_READ, Wr = GENERIC_WRITE, SR = FILE_SHARE_READ, SW = FILE_SHARE_WRITE,
+                SD = FILE_SHARE_DELETE;
+    platform::PutFile(path, "held bytes");
+    HANDLE holder = Open(path, R, SR, OPEN_EXISTING);
+    ok(holder != INVALID_HANDLE_VALUE, "set-up: held, last error %lu", (unsigned long)GetLastError());
+    struct {
+        const char *name;
+        DWORD access, share, disposition;
+        bool opens;
+    } opens[] = {
+        {"a reader sharing reading", R, SR, OPEN_EXISTING, true},
+        {"a reader sharing reading and writing", R, SR | SW | SD, OPEN_EXISTING, true},
+        {"a reader sharing nothing", R, 0, OPEN_EXISTING, false},
+        {"a writer sharing everything", Wr, SR | SW | SD, OPEN_EXISTING, false},
+        {"a reader and writer", R | Wr, SR | SW, OPEN_EXISTING, false},
+        {"CREATE_ALWAYS sharing nothing", Wr, 0, CREATE_ALWAYS, false},
+        {"CREATE_ALWAYS sharing everything", Wr, SR | SW | SD, CREATE_ALWAYS, false},
+    };
+    for (auto &row : opens) {
+        BeginRow(row.name);
+        SetLastError(0xdeadbeef);
+        HANDLE file = Open(path, row.access, row.share, row.disposition);
+        DWORD error = GetLastError();
+        ok((file != INVALID_HANDLE_VALUE) == row.opens && (row.opens || error == ERROR_SHARING_VIOLATION),
+           "%s, last error %lu", file != INVALID_HANDLE_VALUE ? "opened" : "refused", (unsigned long)error);
+        if (row.opens && file != INVALID_HANDLE_VALUE)
+            ok(ReadsAs(file, "held bytes"), "it reads the file whole");
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+    }
+    BeginRow("DeleteFileA");
+    SetLastError(0xdeadbeef);
+    BOOL done = DeleteFileA(path);
+    ok(!done && GetLastError() == ERROR_SHARING_VIOLATION, "got %d, last error %lu", done,
+       (unsigned long)GetLastError());
+    BeginRow("MoveFileA");
+    SetLastError(0xdeadbeef);
+    done = MoveFileA(path, other);
+    ok(!done && GetLastError() == ERROR_SHARING_VIOLATION, "got %d, last error %lu", done,
+       (unsigned long)GetLastError());
+    BeginRow("after all of them");
+    ok(ReadsAs(holder, "held bytes"), "the holder reads its file as it was");
+    HANDLE file = Open(path, R, SR, OPEN_EXISTING);
+    ok(file != INVALID_HANDLE_VALUE && ReadsAs(file, "held bytes"), "and so does a new reader, under its name");
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    CloseHandle(holder);
+    BeginRow("once the holder has closed");
+    ok(DeleteFileA(path), "DeleteFileA: last error %lu", (unsigned long)GetLastError());
+}
+
+void TestHolding()
+{
+    char path[MAX_PATH], other[MAX_PATH];
+    Under(path, "files\\held.jar");
+    Under(other, "files\\other.jar");
+    TestFileFacts(path, other);
+    TestRenames(path, other);
+    TestReadOnlyHolder(path, other);
+}
+
 /* ---- The temp folder, folders, flushing ---- */
 
 void TestFoldersAndTemp()
@@ -792,6 +1024,35 @@ void TestFoldersAndTemp()
     DWORD result = GetTempPathW(MAX_PATH, got);
     ok(result == (DWORD)length && WSame(got, expected), "got %lu %s, expected %d %s", (unsigned long)result, Units(got),
        length, Units(expected));
+    /* A folder need not be there to be the temp folder: one as long as the buffer takes, and one longer. */
+    WCHAR deep[MAX_PATH + 8];
+    WCopy(deep, W("C:"));
+    for (int at = 2; at < MAX_PATH - 2; at++)
+        deep[at] = at % 100 == 2 ? '\\' : 't';
+    deep[MAX_PATH - 2] = 0;
+    const struct {
+        const char *name;
+        DWORD result;
+    } deepRows[] = {
+        {"a path of 259 characters with its backslash fills the buffer", MAX_PATH - 1},
+        {"one of 260 gives the size with the NUL", MAX_PATH + 1},
+    };
+    for (auto &row : deepRows) {
+        BeginRow(row.name);
+        platform::SetTempFolder(deep);
+        Fill(got, sizeof got);
+        result = GetTempPathW(MAX_PATH, got);
+        ok(result == row.result ||
+               (row.result > MAX_PATH && wine_differs(WINE_LONG_TEMP_PATH_FAILS, result == 0)),
+           "got %lu, expected %lu", (unsigned long)result, (unsigned long)row.result);
+        if (row.result < MAX_PATH)
+            ok(got[MAX_PATH - 2] == '\\' && got[MAX_PATH - 1] == 0 && Same((const char *)got, (const char *)deep,
+                                                                            (MAX_PATH - 2) * (int)sizeof(WCHAR)),
+               "got %s", Units(got + 200));
+        ok(IntactW(got, MAX_PATH, MAX_PATH + 8), "nothing past the buffer");
+        WAppend(deep, W("t"));
+    }
+    platform::SetTempFolder(temp);
 
     BeginTable("CreateDirectoryA, RemoveDirectoryA");
     char folder[MAX_PATH], inside[MAX_PATH], file[MAX_PATH], missing[MAX_PATH];
@@ -1705,6 +1966,22 @@ void TestInjectedFailures()
              CloseHandle(file);
              return failed;
          }},
+        {"GetFileInformationByHandle", Call::GetFileInformationByHandle, false,
+         [](char *, WCHAR *, DWORD *, HKEY *) {
+             HANDLE file = CreateFileA("i", GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+             BY_HANDLE_FILE_INFORMATION info;
+             bool failed = !GetFileInformationByHandle(file, &info);
+             CloseHandle(file);
+             return failed;
+         }},
+        {"SetFileTime", Call::SetFileTime, false,
+         [](char *, WCHAR *, DWORD *, HKEY *) {
+             HANDLE file = CreateFileA("t", GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+             const FILETIME time = {0x3A88A000u, 0x01DAB41Bu};
+             bool failed = !SetFileTime(file, NULL, NULL, &time);
+             CloseHandle(file);
+             return failed;
+         }},
         {"GetCurrentDirectoryW", Call::GetCurrentDirectory, false,
          [](char *, WCHAR *wide, DWORD *, HKEY *) { return GetCurrentDirectoryW(MAX_PATH, wide) == 0; }},
         {"GetShortPathNameA", Call::GetShortPathName, false,
@@ -2034,6 +2311,7 @@ int main(int argc, char **argv)
         TestShortNames();
         TestEnvironment();
         TestFiles();
+        TestHolding();
         TestFoldersAndTemp();
         TestResources();
         TestRegistry();

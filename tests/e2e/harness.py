@@ -49,6 +49,7 @@ COPY = os.path.join(KIND, os.environ.get("CARDWICK_E2E_COPY") or "by-hand")
 PREFIX = os.path.join(COPY, "prefix")
 SCRATCH = os.path.join(COPY, "scratch")
 LAUNCHER = os.path.join(BUILD, "cardwick_setup.exe")
+USER_TEMP = os.path.join(PREFIX, "drive_c", "users", getpass.getuser(), "Temp")  # Wine's TEMP in our prefix
 # The system folder as a 32-bit program sees it: on 64-bit Windows its System32 is redirected to SysWOW64.
 SYSTEM_FOLDER = os.path.join(PREFIX, "drive_c", "windows", "syswow64" if WIN64 else "system32")
 
@@ -517,13 +518,17 @@ class InstallCase(WineTest):
     def register_installer(self, command='"%s" "%%1"' % INSTALLER, kind="REG_SZ", view=None):
         self.associate(".sis", "cardwick.phone", command, kind, view)
 
-    def installer_env(self, ms=0, code=0, broadcast=False):
-        """The stand-in installer logs, runs `ms` milliseconds, ends with `code`; `broadcast`: and first
-        sends WM_SETTINGCHANGE to every top-level window, as installers that change the environment do."""
-        env = {"CARDWICK_INSTALLER_LOG": self.installer.windows_path(), "CARDWICK_INSTALLER_MS": str(ms),
+    def installer_env(self, ms=0, code=0, broadcast=False, watch=False, log=None):
+        """The stand-in installer logs (into `log`, a StandinLog, else the test's own), runs `ms`
+        milliseconds, ends with `code`; `broadcast`: and first sends WM_SETTINGCHANGE to every top-level
+        window, as installers that change the environment do; `watch`: and reads its archive anew every
+        50 ms meanwhile, logging how often ("watched") and the first change it saw ("change", "none")."""
+        env = {"CARDWICK_INSTALLER_LOG": (log or self.installer).windows_path(), "CARDWICK_INSTALLER_MS": str(ms),
                "CARDWICK_INSTALLER_EXIT": str(code)}
         if broadcast:
             env["CARDWICK_INSTALLER_BROADCAST"] = "1"
+        if watch:
+            env["CARDWICK_INSTALLER_WATCH"] = "1"
         return env
 
     def entries(self):
@@ -576,7 +581,7 @@ class InstallCase(WineTest):
         once the launcher has tried it: the licence, the archive whole in a new folder under temp, the
         installer started there on its short path, archive and folder gone at the end, the record. `exe`,
         `args`, `env`: what starts the launcher, as `launch` takes them. Gives the launcher's run."""
-        temp = os.path.join(PREFIX, "drive_c", "users", getpass.getuser(), "Temp")  # Wine's TEMP in our prefix
+        temp = USER_TEMP
         self.assertTrue(os.path.isdir(temp), temp)
         temp_before = sorted(os.listdir(temp))
         before = sorted(os.listdir(medium))
@@ -600,10 +605,11 @@ class InstallCase(WineTest):
         self.assertEqual(before, sorted(os.listdir(medium)), "nothing is left on the medium")
         return launcher
 
-    def check_handed_archive(self):
+    def check_handed_archive(self, log=None):
         """The stand-in was handed the archive whole: the SIS resource, byte for byte."""
-        self.assertEqual(str(ARCHIVE_SIZE), self.field("size"), "the installer is handed the archive: %r" % self.entries())
-        got = read_bytes(self.installer.copy) if os.path.exists(self.installer.copy) else b""
+        log = log or self.installer
+        self.assertEqual(str(ARCHIVE_SIZE), log.field("size"), "the installer is handed the archive: %r" % log.entries())
+        got = read_bytes(log.copy) if os.path.exists(log.copy) else b""
         self.assertTrue(ARCHIVE_BYTES == got, "the archive is the SIS resource byte for byte (%d bytes copied)" % len(got))
 
 

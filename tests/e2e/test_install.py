@@ -1,10 +1,15 @@
 """The Install road of the real launcher under Wine: licence, hand-off, wait, record."""
+import ntpath
 import os
 import shutil
+import time
 import unittest
 
-from harness import (BOX_TITLE, INSTALLER, LICENCE_TITLE, MAIN_TITLE, POLL_DEBUG_LINE, RECORD, RECORD_KEY,
-                     START_FAILURE, WIN64, InstallCase, debug_shown, host_to_windows, wait_until, windows_to_host)
+from harness import (BOX_TITLE, IDC_INSTALL, IDYES, INSTALLER, LICENCE_TITLE, MAIN_TITLE, POLL_DEBUG_LINE, RECORD,
+                     RECORD_KEY, START_FAILURE, USER_TEMP, WIN64, InstallCase, StandinLog, debug_shown, host_to_windows,
+                     wait_until, windows_to_host)
+
+WM_COMMAND = 0x0111
 
 
 class InstallTest(InstallCase):
@@ -114,6 +119,47 @@ class InstallTest(InstallCase):
             self.assertEqual(RECORD, wait_until("the record", lambda: self.reg_values(RECORD_KEY)))
         self.keys(MAIN_TITLE, "shift+Tab", "Return")
         self.assertEqual(0, launcher.wait_exit())
+
+    def new_window(self, title, known=(), owner=None):
+        """The handle of a window with that title that is not among `known` (and owned by `owner`, when
+        given), once there is one."""
+        def find():
+            return [w["hwnd"] for w in self.windows() if w["text"] == title and w["hwnd"] not in known
+                    and owner in (None, w["owner"])]
+        return wait_until("a new window titled %r" % title, find, 30)[0]
+
+    def test_two_launchers_in_one_folder_each_installer_keeps_its_archive(self):
+        # A user who starts setup again because nothing seemed to happen: both licences accepted 1.5 s apart,
+        # each installer reading its archive anew every 50 ms through a run of 5 s, sharing reading only.
+        self.register_installer()
+        logs = [self.installer, StandinLog(self, "second")]
+        temp_before = sorted(os.listdir(USER_TEMP))
+        menus = []
+        for log in logs:
+            self.launch(env=self.installer_env(ms=5000, watch=True, log=log))
+            menus.append(self.new_window(MAIN_TITLE, menus))
+        licences = []
+        for menu in menus:
+            self.post(menu, WM_COMMAND, IDC_INSTALL)
+            licences.append(self.new_window(LICENCE_TITLE, owner=menu))
+        self.post(licences[0], WM_COMMAND, IDYES)
+        wait_until("the first installer to start", lambda: logs[0].field("copied"), 30)
+        time.sleep(1.5)
+        self.post(licences[1], WM_COMMAND, IDYES)
+        for log in logs:
+            wait_until("the installer to end", lambda: log.field("done"), 40)
+            self.check_handed_archive(log)
+            self.assertEqual("none", log.field("change"), "the archive stays as it was handed, all through the run")
+            self.assertGreater(int(log.field("watched")), 20, "read again and again")
+        self.assertEqual(host_to_windows(self.work).lower(), logs[0].field("cwd").lower(), "the first from the folder")
+        ours = ntpath.basename(logs[1].field("cwd"))
+        self.assertRegex(ours, self.OWN_FOLDER, "the second from a folder of its own under temp")
+        self.assertNotIn(ours, temp_before)
+        self.assertGreater(int(logs[0].field("ended")), int(logs[1].field("started")), "the two runs overlap")
+        wait_until("the archives to go", lambda: not os.path.exists(self.archive_in(self.work))
+                   and sorted(os.listdir(USER_TEMP)) == temp_before, 15)
+        self.assertEqual([], os.listdir(self.work), "nothing is left in the folder")
+        self.assertEqual(RECORD, wait_until("the record", lambda: self.reg_values(RECORD_KEY)))
 
     def test_no_installer_registered_still_records(self):
         self.launch()

@@ -206,7 +206,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::string handed = hostwin::FileBytes(IsOwnFolder(folder) ? folder + "\\" PACKAGE_FILE_NAME : archive);
         fuzz::Require(handed == Package(), "the phone installer got an archive of " + std::to_string(handed.size()) +
                                                " bytes that is not the SIS resource" + context);
-        fuzz::Require(hostwin::OpenFileHandles() == 0, "the archive is still open when the installer starts" + context);
+        /* Held for reading and sharing reading only: the one handle open, which nobody else can write past. */
+        fuzz::Require(hostwin::OpenFileHandles() == 1, "the archive is not held alone when the installer starts" + context);
+        std::string path = IsOwnFolder(folder) ? folder + "\\" PACKAGE_FILE_NAME : archive;
+        HANDLE other = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   NULL, OPEN_EXISTING, 0, NULL);
+        /* The failure armed for CreateFileA may be this open's. */
+        fuzz::Require(other == INVALID_HANDLE_VALUE &&
+                          (GetLastError() == ERROR_SHARING_VIOLATION || injected == hostwin::Call::CreateFile),
+                      "another program could open the archive for writing while the installer runs" + context);
+        fuzz::Require(!DeleteFileA(path.c_str()), "another program could delete the archive" + context);
     });
     InstallPackage();
 

@@ -223,21 +223,29 @@ TEST_F(ExtractTest, WritesEachResourceExactly)
         {"SIS", IDR_PACKAGE, CARDWICK_ARCHIVE_PATH, CARDWICK_ARCHIVE_SIZE},
     };
     for (auto &c : cases) {
-        EXPECT_EQ(1, ExtractResourceToFile(g_hInstance, c.type, c.id, "C:\\Setup\\out.bin")) << c.type;
+        HANDLE held = ExtractResourceToFile(g_hInstance, c.type, c.id, "C:\\Setup\\out.bin");
+        ASSERT_NE(INVALID_HANDLE_VALUE, held) << c.type;
         std::string written = hostwin::FileBytes("C:\\Setup\\out.bin");
         EXPECT_EQ(c.size, written.size()) << c.type;
         EXPECT_TRUE(written == ReadHostFile(c.source)) << c.type << " differs from " << c.source;
-        EXPECT_EQ(0, hostwin::OpenFileHandles());
+        EXPECT_EQ(1, hostwin::OpenFileHandles()) << c.type << ": the file is held";
+        std::string read(c.size + 1, '\x5a');
+        DWORD count = 0;
+        EXPECT_TRUE(ReadFile(held, &read[0], (DWORD)read.size(), &count, NULL)) << c.type << ": for reading";
+        EXPECT_TRUE(read.substr(0, count) == written) << c.type << ": " << count << " bytes read through the hold";
+        EXPECT_FALSE(WriteFile(held, "x", 1, &count, NULL)) << c.type << ": and not for writing";
+        EXPECT_TRUE(CloseHandle(held));
     }
+    HANDLE held = ExtractResourceToFile(g_hInstance, "LIC", IDR_LICENSE_TEXT, "C:\\Setup\\out.bin");
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    CloseHandle(held);
     std::string license = hostwin::FileBytes("C:\\Setup\\out.bin");
-    EXPECT_EQ(1, ExtractResourceToFile(g_hInstance, "LIC", IDR_LICENSE_TEXT, "C:\\Setup\\out.bin"));
-    license = hostwin::FileBytes("C:\\Setup\\out.bin");
     EXPECT_EQ("\r\n", license.substr(license.size() - 2)) << "a longer old file leaves no tail";
     EXPECT_EQ(std::string::npos, license.find('\0'));
     EXPECT_TRUE(hostwin::DebugOutput().empty());
 }
 
-TEST_F(ExtractTest, FailuresGiveZeroLeaveNoFileOfTheirOwnAndSaySoOnlyForAFailedWrite)
+TEST_F(ExtractTest, FailuresGiveNoHandleLeaveNoFileOfTheirOwnAndSaySoOnlyForAFailedWrite)
 {
     const char *path = "C:\\Setup\\license.txt";
     struct {
@@ -284,7 +292,7 @@ TEST_F(ExtractTest, FailuresGiveZeroLeaveNoFileOfTheirOwnAndSaySoOnlyForAFailedW
     for (auto &c : cases) {
         hostwin::Reset();
         c.setUp();
-        EXPECT_EQ(0, ExtractResourceToFile(g_hInstance, c.type, c.id, path)) << c.name;
+        EXPECT_EQ(INVALID_HANDLE_VALUE, ExtractResourceToFile(g_hInstance, c.type, c.id, path)) << c.name;
         EXPECT_EQ(c.exists, hostwin::FileExists(path)) << c.name;
         if (c.exists) {
             EXPECT_EQ(c.content, hostwin::FileBytes(path)) << c.name;
@@ -337,7 +345,9 @@ TEST_F(ExtractTest, TheArchiveGoesInPiecesOfAFixedSize)
         hostwin::Reset();
         const std::string archive = ArchiveOf(c.size);
         hostwin::OverrideResource("SIS", IDR_PACKAGE, archive);
-        EXPECT_EQ(1, ExtractResourceToFile(g_hInstance, "SIS", IDR_PACKAGE, "C:\\Setup\\out.jar")) << c.name;
+        HANDLE held = ExtractResourceToFile(g_hInstance, "SIS", IDR_PACKAGE, "C:\\Setup\\out.jar");
+        ASSERT_NE(INVALID_HANDLE_VALUE, held) << c.name;
+        CloseHandle(held);
         EXPECT_EQ(c.pieces, WriteCounts()) << c.name;
         std::string written = hostwin::FileBytes("C:\\Setup\\out.jar");
         EXPECT_EQ(c.size, written.size()) << c.name;

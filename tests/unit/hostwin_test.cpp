@@ -473,4 +473,87 @@ TEST_F(SandboxTest, TheTwoSystemFoldersAndShares)
     EXPECT_EQ(DRIVE_REMOTE, GetDriveTypeA("\\\\server\\share\\"));
 }
 
+/* What a file is beyond its bytes, where hostwin goes past what the conformance rows can hold Wine to:
+   Windows may move a file's last-write time when the handle that wrote closes, which Wine never does. */
+class FileFactsTest : public HostTest {
+protected:
+    static BY_HANDLE_FILE_INFORMATION FactsOf(const char *path)
+    {
+        BY_HANDLE_FILE_INFORMATION info = {};
+        HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+        EXPECT_TRUE(GetFileInformationByHandle(file, &info)) << path;
+        CloseHandle(file);
+        return info;
+    }
+    static uint64_t Time(const BY_HANDLE_FILE_INFORMATION &info)
+    {
+        return (uint64_t)info.ftLastWriteTime.dwHighDateTime << 32 | info.ftLastWriteTime.dwLowDateTime;
+    }
+    static uint64_t Index(const BY_HANDLE_FILE_INFORMATION &info)
+    {
+        return (uint64_t)info.nFileIndexHigh << 32 | info.nFileIndexLow;
+    }
+};
+
+TEST_F(FileFactsTest, TheCloseOfAWriterMovesTheTimeUnlessItWasSet)
+{
+    for (bool set : {false, true}) {
+        hostwin::Reset();
+        HANDLE file = CreateFileA("C:\\Setup\\a.bin", GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        DWORD count = 0;
+        ASSERT_TRUE(WriteFile(file, "abc", 3, &count, NULL));
+        BY_HANDLE_FILE_INFORMATION before;
+        ASSERT_TRUE(GetFileInformationByHandle(file, &before));
+        if (set) {
+            ASSERT_TRUE(SetFileTime(file, NULL, NULL, &before.ftLastWriteTime));
+        }
+        CloseHandle(file);
+        BY_HANDLE_FILE_INFORMATION after = FactsOf("C:\\Setup\\a.bin");
+        EXPECT_EQ(set, Time(after) == Time(before)) << (set ? "set: kept" : "not set: moved on") << ", before "
+                                                      << Time(before) << ", after " << Time(after);
+        EXPECT_LE(Time(before), Time(after));
+        EXPECT_EQ(Index(before), Index(after));
+        EXPECT_EQ(3u, after.nFileSizeLow);
+    }
+}
+
+/* A file made anew has an index of its own; one changed in place, moved or put again keeps its index. */
+TEST_F(FileFactsTest, AnIndexIsAFilesOwnAndFollowsItsMoves)
+{
+    hostwin::PutFile("C:\\Setup\\a.bin", "a");
+    BY_HANDLE_FILE_INFORMATION first = FactsOf("C:\\Setup\\a.bin");
+    hostwin::PutFile("C:\\Setup\\a.bin", "again");
+    BY_HANDLE_FILE_INFORMATION again = FactsOf("C:\\Setup\\a.bin");
+    EXPECT_EQ(Index(first), Index(again)) << "put again in place";
+    EXPECT_LT(Time(first), Time(again)) << "and changed";
+    hostwin::SetReadOnly("C:\\Setup\\a.bin");
+    ASSERT_TRUE(MoveFileA("C:\\Setup\\a.bin", "C:\\Setup\\b.bin"));
+    BY_HANDLE_FILE_INFORMATION moved = FactsOf("C:\\Setup\\b.bin");
+    EXPECT_EQ(Index(first), Index(moved));
+    EXPECT_EQ(Time(again), Time(moved)) << "a rename is no change of its bytes";
+    EXPECT_FALSE(DeleteFileA("C:\\Setup\\b.bin")) << "still read-only under its new name";
+    hostwin::SetReadOnly("C:\\Setup\\b.bin", false);
+    ASSERT_TRUE(DeleteFileA("C:\\Setup\\b.bin"));
+    hostwin::PutFile("C:\\Setup\\b.bin", "again");
+    EXPECT_NE(Index(first), Index(FactsOf("C:\\Setup\\b.bin"))) << "made anew after the delete";
+    EXPECT_EQ(0, hostwin::OpenFileHandles());
+}
+
+TEST_F(FileFactsTest, WhatHappensAfterACloseRunsOnceRightAfterIt)
+{
+    std::vector<std::string> seen;
+    hostwin::PutFile("C:\\Setup\\a.bin", "a");
+    HANDLE file = CreateFileA("C:\\Setup\\a.bin", GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    hostwin::AfterNextFileClose([&] {
+        /* The handle is closed by then: another program may open what it shared nothing of. */
+        HANDLE other = CreateFileA("C:\\Setup\\a.bin", GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+        seen.push_back(other != INVALID_HANDLE_VALUE ? "opened" : "refused");
+        CloseHandle(other);
+    });
+    CloseHandle(file);
+    file = CreateFileA("C:\\Setup\\a.bin", GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    CloseHandle(file);
+    EXPECT_EQ(std::vector<std::string>{"opened"}, seen) << "once, and not for its own close";
+}
+
 }

@@ -171,7 +171,7 @@ TEST_F(HandOffTest, WhileTheInstallerRunsTheArchiveIsThereWhole)
     InstallPackage();
     EXPECT_EQ(CARDWICK_ARCHIVE_SIZE, seen.size());
     EXPECT_TRUE(seen == ReadHostFile(CARDWICK_ARCHIVE_PATH)) << "the archive is the SIS resource byte for byte";
-    EXPECT_EQ(0, openHandles) << "the archive is closed before the installer starts";
+    EXPECT_EQ(1, openHandles) << "the archive alone is open, held for reading";
     EXPECT_FALSE(hostwin::FileExists(kArchive));
 }
 

@@ -2,6 +2,7 @@
    user's temp folder takes it, and goes with it. */
 #include "fixture.h"
 
+#include "install/extract.h"
 #include "install/handoff.h"
 
 namespace {
@@ -33,6 +34,13 @@ std::string FolderOf(size_t length, char c) { return "C:\\" + std::string(length
 
 /* 241 characters: with "\cardwick_ostra.jar" 260, one too many. */
 std::string TooDeep() { return FolderOf(241, 'd'); }
+
+/* The deepest temp folder, of 't', where the longest folder name of ours and the archive's name still make
+   a path of MAX_PATH - 1 characters. */
+std::string DeepestTemp()
+{
+    return FolderOf(MAX_PATH - 1 - (1 + sizeof OWN_FOLDER_LONGEST - 1 + 1 + sizeof PACKAGE_FILE_NAME - 1), 't');
+}
 
 std::vector<Refusing> RefusingFolders()
 {
@@ -108,7 +116,7 @@ TEST_F(TempFolderTest, AFolderThatCannotTakeTheArchiveHandsItOverFromAFolderOfIt
         EXPECT_TRUE(handed == ReadHostFile(CARDWICK_ARCHIVE_PATH)) << c.name << ": the SIS resource byte for byte";
         EXPECT_EQ(std::vector<std::string>{"CW1A2C.0"}, inTemp) << c.name;
         EXPECT_EQ(c.kept, inFolder) << c.name << ": nothing of this run in the working folder";
-        EXPECT_EQ(0, openHandles) << c.name << ": the archive is closed before the start";
+        EXPECT_EQ(1, openHandles) << c.name << ": the archive alone is open, held for reading";
         EXPECT_EQ(3, hostwin::ExitCodeQueries(start.process)) << c.name << ": waited for as from the working folder";
         EXPECT_TRUE(hostwin::MessageBoxes().empty()) << c.name;
         EXPECT_FALSE(hostwin::FolderExists(kOwnFolder)) << c.name << ": archive and folder gone after the wait";
@@ -179,11 +187,13 @@ TEST_F(TempFolderTest, ANameThatIsThereAlreadyIsNeverUsed)
         const char *name;
         int taken; /* CW1A2C.0 to CW1A2C.<taken - 1> are there */
         bool asFiles;
+        bool empty = false; /* folders with nothing in them, which a stray RemoveDirectoryA would take */
     } cases[] = {
         {"the first name, a folder", 1, false},
         {"the first name, a file", 1, true},
         {"nine names", 9, false},
         {"all ten names", 10, false},
+        {"all ten names, empty folders", 10, false, true},
     };
     for (auto &c : cases) {
         FromARefusingFolder();
@@ -195,7 +205,8 @@ TEST_F(TempFolderTest, ANameThatIsThereAlreadyIsNeverUsed)
                 hostwin::PutFile(std::string(kTemp) + "\\" + name, "theirs");
             } else {
                 hostwin::MakeFolder(std::string(kTemp) + "\\" + name);
-                hostwin::PutFile(std::string(kTemp) + "\\" + name + "\\" PACKAGE_FILE_NAME, "PK theirs");
+                if (!c.empty)
+                    hostwin::PutFile(std::string(kTemp) + "\\" + name + "\\" PACKAGE_FILE_NAME, "PK theirs");
             }
         }
         std::sort(theirs.begin(), theirs.end());
@@ -213,6 +224,8 @@ TEST_F(TempFolderTest, ANameThatIsThereAlreadyIsNeverUsed)
         }
         EXPECT_EQ(theirs, hostwin::FolderEntries(kTempW)) << c.name << ": theirs alone are left";
         for (const std::string &name : theirs) {
+            if (c.empty)
+                continue;
             std::string path = std::string(kTemp) + "\\" + name + (c.asFiles ? "" : "\\" PACKAGE_FILE_NAME);
             EXPECT_EQ(c.asFiles ? "theirs" : "PK theirs", hostwin::FileBytes(path)) << c.name << ": as it was";
         }
@@ -268,16 +281,198 @@ TEST_F(TempFolderTest, ATempFolderThatCannotTakeTheArchiveEitherIsSaidSo)
     EXPECT_EQ(227u + 1 + 12 + 1 + 18, (tempOf(227) + "\\CWFFFFFFFF.9\\" PACKAGE_FILE_NAME).size()) << "259";
 }
 
-/* A working folder that gives no path names the file in the box, as before. */
+/* A working folder that refuses the archive alone: an older one in it, read-only, and room for anything
+   else. A temp road that fails must leave it so: no folder of a relative name made in it, nothing started,
+   and the box. */
+class OlderArchiveTest : public TempFolderTest {
+protected:
+    static void FromAFolderWithAnOlderArchive()
+    {
+        hostwin::Reset();
+        hostwin::PutFile(kArchive, "PK an older archive");
+        hostwin::SetReadOnly(kArchive);
+        RegisterInstaller("install.exe %1");
+    }
+    static void ExpectTheBoxAndNothingNew(const std::string &name, const std::vector<std::string> &inTemp)
+    {
+        EXPECT_TRUE(hostwin::Starts().empty()) << name;
+        ASSERT_EQ(1u, hostwin::MessageBoxes().size()) << name;
+        EXPECT_EQ(std::string(FAILURE_TEXT(FAILURE_WRITE)) + kArchive, hostwin::MessageBoxes()[0].text) << name;
+        EXPECT_EQ(std::vector<std::string>{PACKAGE_FILE_NAME}, hostwin::FolderEntries(u"C:\\Setup"))
+            << name << ": nothing new in the working folder";
+        EXPECT_EQ("PK an older archive", hostwin::FileBytes(kArchive)) << name;
+        EXPECT_EQ(inTemp, hostwin::FolderEntries(kTempW)) << name << ": the temp folder as it was";
+        EXPECT_EQ(0, hostwin::OpenFileHandles()) << name;
+    }
+};
+
+TEST_F(OlderArchiveTest, ATempRoadThatFailsMakesNothingInTheWorkingFolder)
+{
+    /* Under the usual temp folder, as deep in all as DeepestTemp and one more. */
+    static const std::string tooDeep(DeepestTemp().size() + 1 - sizeof HOSTWIN_TEMP_FOLDER, 'd');
+    std::vector<std::string> allTaken;
+    for (int i = 0; i < OWN_FOLDER_TRIES; i++)
+        allTaken.push_back("CW1A2C." + std::to_string(i));
+    struct {
+        const char *name;
+        std::function<void()> setUp;
+        std::vector<std::string> inTemp; /* before and after */
+    } cases[] = {
+        {"the temp path cannot be read", [] { hostwin::FailCall(Call::GetTempPath, 1, ERROR_ACCESS_DENIED); }, {}},
+        {"the temp path needs more than its buffer",
+         [] { hostwin::FailCall(Call::GetTempPath, 1, ERROR_SUCCESS, MAX_PATH + 1); }, {}},
+        {"named outside the code page, with no short name",
+         [] {
+             hostwin::SetShortNames(false);
+             hostwin::SetTempFolder(u"" HOSTWIN_TEMP_FOLDER "\\Временные");
+         },
+         {"Временные"}},
+        {"too deep for the longest name and the archive",
+         [] { hostwin::SetTempFolder(std::string(kTemp) + "\\" + tooDeep); }, {tooDeep}},
+        /* The tenth folder is empty: removing it by mistake would succeed. */
+        {"all the names taken, the last by an empty folder",
+         [&] {
+             for (const std::string &name : allTaken) {
+                 hostwin::MakeFolder(std::string(kTemp) + "\\" + name);
+                 if (name != allTaken.back())
+                     hostwin::PutFile(std::string(kTemp) + "\\" + name + "\\" PACKAGE_FILE_NAME, "PK theirs");
+             }
+         },
+         allTaken},
+    };
+    for (auto &c : cases) {
+        FromAFolderWithAnOlderArchive();
+        c.setUp();
+        InstallPackage();
+        ExpectTheBoxAndNothingNew(c.name, c.inTemp);
+    }
+}
+
+/* The temp path fills its buffer of MAX_PATH characters with its NUL at 259 characters, backslash included;
+   one of 260 does not fit. Even at 259 the longest folder name leaves no room for the archive, unless the
+   8.3 form that a name outside the code page needs is shorter; it may be longer too, and then not fit. */
+TEST_F(OlderArchiveTest, TempPathsAtTheEdgeOfTheirBuffer)
+{
+    /* "C:\Пользователь\" and one name of 't', 'u' or 'v': its short form is "C:\______~1\TTTTTT~1". */
+    auto tempOf = [](size_t pathLength, const std::u16string &first, char16_t c) {
+        return u"C:\\" + first + u"\\" + std::u16string(pathLength - 1 - 4 - first.size(), c);
+    };
+    const std::u16string cyrillic = u"Пользователь";
+    /* "C:\Дом" and names of eight 't' or fewer, which are their own 8.3 names: only "Дом" changes, to the
+       two characters longer "___~1". */
+    auto growingTemp = [](size_t pathLength) {
+        std::u16string temp = u"C:\\Дом";
+        while (temp.size() + 1 < pathLength)
+            temp += u"\\" + std::u16string(std::min<size_t>(8, pathLength - temp.size() - 2), u't');
+        return temp;
+    };
+    struct {
+        const char *name;
+        std::u16string temp; /* without its backslash */
+        std::string folder;  /* the folder made, as the installer is given it; empty: none, the box */
+        UINT codePage = 1252;
+        DWORD processId = HOSTWIN_PROCESS_ID;
+        std::string shortFolder = folder; /* as the command line names it */
+    } cases[] = {
+        {"259 characters", tempOf(MAX_PATH - 1, u"Temp", u't'), ""},
+        {"259 characters outside the code page, by its 8.3 form", tempOf(MAX_PATH - 1, cyrillic, u'u'),
+         "C:\\______~1\\UUUUUU~1\\CW1A2C.0"},
+        {"260 characters", tempOf(MAX_PATH, u"Temp", u'v'), ""},
+        {"258 characters outside the code page, whose 8.3 form has 260", growingTemp(MAX_PATH - 2), ""},
+        /* UTF-8 holds every name, and refuses the question of an exact form: a second conversion answers. */
+        {"259 characters under the UTF-8 code page", tempOf(MAX_PATH - 1, u"Temp", u't'), "", 65001},
+        /* The longest name of ours, in the deepest temp folder: an archive's path of 259 characters. */
+        {"as deep as the longest name of ours allows", Wide(DeepestTemp()), DeepestTemp() + "\\CWFFFFFFFF.0", 1252,
+         0xFFFFFFFFu, "C:\\TTTTTT~1\\CWFFFF~1.0"},
+    };
+    for (auto &c : cases) {
+        FromAFolderWithAnOlderArchive();
+        hostwin::SetAnsiCodePage(c.codePage);
+        hostwin::SetProcessId(c.processId);
+        hostwin::SetTempFolder(c.temp);
+        WCHAR given[MAX_PATH + 8];
+        EXPECT_EQ(c.temp.size() + 1 + (c.temp.size() + 1 < MAX_PATH ? 0 : 1), GetTempPathW(MAX_PATH, given))
+            << c.name << ": the temp path's length";
+        EXPECT_TRUE(c.temp != growingTemp(MAX_PATH - 2) || GetShortPathNameW(given, NULL, 0) == MAX_PATH + 1)
+            << c.name << ": the 8.3 form's length";
+        InstallPackage();
+        EXPECT_TRUE(hostwin::FolderEntries(c.temp).empty()) << c.name << ": nothing left in the temp folder";
+        if (c.folder.empty()) {
+            ExpectTheBoxAndNothingNew(c.name, {});
+            continue;
+        }
+        ASSERT_EQ(1u, hostwin::Starts().size()) << c.name;
+        EXPECT_EQ(c.folder, hostwin::Starts()[0].currentDirectory) << c.name;
+        EXPECT_EQ("install.exe " + c.shortFolder + "\\CARDWI~1.JAR", hostwin::Starts()[0].commandLine) << c.name;
+        EXPECT_TRUE(hostwin::MessageBoxes().empty()) << c.name;
+        EXPECT_EQ(std::vector<std::string>{PACKAGE_FILE_NAME}, hostwin::FolderEntries(u"C:\\Setup")) << c.name;
+    }
+}
+
+/* Called on its own, the folder maker says whether it made a folder: when it cannot, it makes none,
+   anywhere, and writes nothing past its buffers. */
+TEST_F(TempFolderTest, TheFolderMakerSaysWhenItMakesNothing)
+{
+    const std::string deepest = DeepestTemp(), tooDeep = FolderOf(deepest.size() + 1, 't');
+    struct {
+        const char *name;
+        std::string temp; /* empty: the usual one */
+        std::function<void()> setUp;
+        const char *fileName;
+        int made;
+    } cases[] = {
+        {"the temp path cannot be read", "", [] { hostwin::FailCall(Call::GetTempPath, 1, ERROR_ACCESS_DENIED); },
+         PACKAGE_FILE_NAME, 0},
+        {"the temp path needs more than its buffer", "",
+         [] { hostwin::FailCall(Call::GetTempPath, 1, ERROR_SUCCESS, MAX_PATH + 1); }, PACKAGE_FILE_NAME, 0},
+        {"too deep for the longest name and the file", tooDeep, [] {}, PACKAGE_FILE_NAME, 0},
+        {"too deep for the longest name and a file one longer", deepest, [] {}, "x" PACKAGE_FILE_NAME, 0},
+        {"as deep as the longest name and the file allow", deepest, [] {}, PACKAGE_FILE_NAME, 1},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        const std::string temp = c.temp.empty() ? kTemp : c.temp;
+        hostwin::SetTempFolder(temp);
+        c.setUp();
+        Guarded<MAX_PATH> folder, path;
+        EXPECT_EQ(c.made, MakeOwnTempFolder(c.fileName, folder.data(), path.data())) << c.name;
+        EXPECT_TRUE(folder.Intact() && path.Intact()) << c.name << ": written past a buffer of MAX_PATH";
+        EXPECT_TRUE(hostwin::FolderEntries(u"C:\\Setup").empty()) << c.name << ": nothing in the working folder";
+        if (!c.made) {
+            EXPECT_TRUE(hostwin::FolderEntries(Wide(temp)).empty()) << c.name << ": nothing in the temp folder";
+            continue;
+        }
+        const std::string made = temp + "\\CW1A2C.0";
+        EXPECT_EQ(made, folder.data()) << c.name;
+        EXPECT_EQ(made + "\\" + c.fileName, path.data()) << c.name;
+        EXPECT_EQ(std::vector<std::string>{"CW1A2C.0"}, hostwin::FolderEntries(Wide(temp))) << c.name;
+        EXPECT_EQ(MAX_PATH - 1, (int)(temp + "\\" OWN_FOLDER_LONGEST "\\" + c.fileName).size())
+            << c.name << ": the table's own arithmetic";
+    }
+}
+
+/* A working folder that gives no path names the file in the box, as before: never a path cut short, nor
+   one with the "?" that the code page puts for what it lacks. */
 TEST_F(TempFolderTest, WithNoWorkingFolderPathTheBoxNamesTheFile)
 {
-    hostwin::SetCurrentDirectory(TooDeep());
-    hostwin::SetNoCreate(kTemp);
-    RegisterInstaller("install.exe %1");
-    InstallPackage();
-    ASSERT_EQ(1u, hostwin::MessageBoxes().size());
-    EXPECT_EQ(FAILURE_TEXT(FAILURE_WRITE) PACKAGE_FILE_NAME, hostwin::MessageBoxes()[0].text);
-    EXPECT_TRUE(hostwin::Starts().empty());
+    struct {
+        const char *name;
+        std::u16string folder;
+    } cases[] = {
+        {"too deep for the archive's name", Wide(TooDeep())},
+        {"named outside the code page, with no short name", u"C:\\Загрузки"},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        hostwin::SetCurrentDirectory(c.folder);
+        hostwin::SetShortNames(false);
+        hostwin::SetNoCreate(kTemp);
+        RegisterInstaller("install.exe %1");
+        InstallPackage();
+        ASSERT_EQ(1u, hostwin::MessageBoxes().size()) << c.name;
+        EXPECT_EQ(FAILURE_TEXT(FAILURE_WRITE) PACKAGE_FILE_NAME, hostwin::MessageBoxes()[0].text) << c.name;
+        EXPECT_TRUE(hostwin::Starts().empty()) << c.name;
+    }
 }
 
 /* Archive and folder go on every road from our own folder, also those that start nothing. */

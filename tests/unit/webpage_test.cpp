@@ -119,8 +119,11 @@ TEST_F(WebPageTest, TheBrowsersProgramIsTheOneTheShellFinds)
     }
 }
 
+/* The App Paths key's own default value names a program that is there: a road that went on without a
+   command line would look up its empty name there, and start it. */
 TEST_F(WebPageTest, FailuresDoNothingVisible)
 {
+    const char *theKeysOwn = "C:\\Tools\\default.exe";
     struct {
         const char *name;
         std::function<void()> setUp;
@@ -134,13 +137,19 @@ TEST_F(WebPageTest, FailuresDoNothingVisible)
              hostwin::ScriptChild({ERROR_ACCESS_DENIED, {0}, -1, 0});
          },
          1},
+        {"a browser command that does not fit its buffer",
+         [] { RegisterBrowser("b " + std::string(MAX_PATH - 2, 'r')); }, 0},
         {"command line over 388 bytes", [] { RegisterBrowser(std::string(250, 'b') + " %1 %1"); }, 0},
     };
     for (auto &c : cases) {
         hostwin::Reset();
+        hostwin::RegPutString("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths", nullptr, theKeysOwn);
+        PutProgram(theKeysOwn);
         c.setUp();
         OpenWebPage(CARDWICK_DOC_URL);
         EXPECT_EQ(c.starts, hostwin::Starts().size()) << c.name;
+        for (const hostwin::StartRecord &start : hostwin::Starts())
+            EXPECT_NE(theKeysOwn, start.application) << c.name;
         EXPECT_TRUE(hostwin::MessageBoxes().empty()) << c.name;
         EXPECT_TRUE(hostwin::DebugOutput().empty()) << c.name;
     }

@@ -1,7 +1,8 @@
 /* Stand-in phone installer. With CARDWICK_INSTALLER_LOG set it records what it was given (command line,
    folder, the archive's size and a copy of its bytes), broadcasts WM_SETTINGCHANGE when
-   CARDWICK_INSTALLER_BROADCAST is set, runs CARDWICK_INSTALLER_MS milliseconds and exits with
-   CARDWICK_INSTALLER_EXIT. Without it, it shows the same facts in a window and ends when that closes. */
+   CARDWICK_INSTALLER_BROADCAST is set, runs CARDWICK_INSTALLER_MS milliseconds (reading its archive
+   again and again meanwhile when CARDWICK_INSTALLER_WATCH is set) and exits with CARDWICK_INSTALLER_EXIT.
+   Without it, it shows the same facts in a window and ends when that closes. */
 #include "standin_common.h"
 
 /* Milliseconds since 1970, the same clock on both sides of the test. */
@@ -21,6 +22,70 @@ static long FileSize(const char *path)
     if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data))
         return -1;
     return (long)data.nFileSizeLow;
+}
+
+/* The whole file at path, opened as an installer that unpacks it might, sharing reading only; NULL, with
+   why in `why`, when it cannot be opened or read. */
+static char *ReadWhole(const char *path, DWORD *size, FILETIME *written, char *why, size_t capacity)
+{
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (file == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file, &info)) {
+        snprintf(why, capacity, "cannot open it: error %lu", (unsigned long)GetLastError());
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+        return NULL;
+    }
+    char *bytes = malloc(info.nFileSizeLow + 1);
+    DWORD got = 0;
+    BOOL read = bytes != NULL && ReadFile(file, bytes, info.nFileSizeLow + 1, &got, NULL);
+    CloseHandle(file);
+    if (!read) {
+        snprintf(why, capacity, "cannot read it: error %lu", (unsigned long)GetLastError());
+        free(bytes);
+        return NULL;
+    }
+    *size = got;
+    *written = info.ftLastWriteTime;
+    return bytes;
+}
+
+/* Reads the archive every 50 ms for `ms` milliseconds, each time opening it anew, and compares each read
+   with the copy made at the start and the last-write time of the first read: logs how many reads were
+   made and the first change seen ("none" when there was none). */
+static void Watch(const char *logPath, const char *path, const char *copyPath, DWORD ms)
+{
+    char change[512] = "", why[128];
+    DWORD handedSize = 0, size = 0;
+    FILETIME handedTime, time;
+    char *handed = ReadWhole(copyPath, &handedSize, &handedTime, why, sizeof why);
+    int reads = 0;
+    DWORD start = GetTickCount();
+    BOOL first = TRUE;
+    do {
+        DWORD at = GetTickCount() - start;
+        char *bytes = ReadWhole(path, &size, &time, why, sizeof why);
+        reads++;
+        if (change[0] == '\0') {
+            if (handed == NULL || bytes == NULL)
+                snprintf(change, sizeof change, "at %lu ms: %s", (unsigned long)at, handed == NULL ? "no copy" : why);
+            else if (size != handedSize || memcmp(bytes, handed, size) != 0)
+                snprintf(change, sizeof change, "at %lu ms: %lu bytes that are not those handed over", (unsigned long)at,
+                         (unsigned long)size);
+            else if (!first && CompareFileTime(&time, &handedTime) != 0)
+                snprintf(change, sizeof change, "at %lu ms: another last-write time", (unsigned long)at);
+        }
+        if (first && bytes != NULL)
+            handedTime = time;
+        first = FALSE;
+        free(bytes);
+        Sleep(50);
+    } while (GetTickCount() - start < ms);
+    free(handed);
+    char count[32];
+    snprintf(count, sizeof count, "%d", reads);
+    LogLine(logPath, "watched", count);
+    LogLine(logPath, "change", change[0] != '\0' ? change : "none");
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
@@ -58,7 +123,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
         SendMessageA(HWND_BROADCAST, WM_SETTINGCHANGE, 0, (LPARAM) "Environment");
         LogTime(logPath, "broadcast_returned");
     }
-    Sleep(ms ? (DWORD)atol(ms) : 0);
+    if (getenv("CARDWICK_INSTALLER_WATCH") != NULL)
+        Watch(logPath, argument, copy, ms ? (DWORD)atol(ms) : 0);
+    else
+        Sleep(ms ? (DWORD)atol(ms) : 0);
     LogTime(logPath, "ended");
     LogLine(logPath, "done", "1");
     return code ? atoi(code) : 0;
