@@ -597,4 +597,25 @@ TEST_F(OpenCommandTest, AValueAtTheReadingBuffersLimit)
     }
 }
 
+/* Under a double-byte code page a command of fewer characters than the buffer can take more bytes than
+   it: one whose closing quote and NUL just fit is found, one a byte longer is not. */
+TEST_F(OpenCommandTest, ADoubleByteCommandAtTheCallersCapacity)
+{
+    for (size_t padding : {1u, 2u}) {
+        hostwin::Reset();
+        hostwin::SetAnsiCodePage(932);
+        /* A quote, 128 katakana of two bytes each, the padding, a quote: 259 bytes, or 260. */
+        std::u16string command = u"\"" + std::u16string(128, u'\u30bd') + std::u16string(padding, u'x') + u"\"";
+        Associate(".sis", "cls", "");
+        hostwin::RegPutWide(OpenCommandKey("cls"), nullptr, command);
+        std::string got;
+        int found = Find(".sis", &got);
+        EXPECT_EQ(padding == 1 ? 1 : 0, found) << 258 + padding << " bytes";
+        if (found) {
+            EXPECT_EQ(259u, got.size());
+            EXPECT_EQ('"', got.back());
+        }
+    }
+}
+
 }
