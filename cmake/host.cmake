@@ -18,7 +18,7 @@ add_library(hostwin STATIC
   hostwin/src/environment.cpp hostwin/src/sandbox.cpp hostwin/src/shortnames.cpp hostwin/src/files.cpp hostwin/src/fileinfo.cpp hostwin/src/folders.cpp
   hostwin/src/resources.cpp
   hostwin/src/dialogs.cpp hostwin/src/registry.cpp hostwin/src/process.cpp
-  hostwin/src/codepage.cpp hostwin/src/messages.cpp hostwin/src/modules.cpp)
+  hostwin/src/codepage.cpp hostwin/src/messages.cpp hostwin/src/modules.cpp hostwin/src/wow64.cpp)
 add_dependencies(hostwin cardwick_res)
 target_include_directories(hostwin PUBLIC hostwin/include)
 target_compile_definitions(hostwin PRIVATE HOSTWIN_RES_FILE="${CARDWICK_RES}")

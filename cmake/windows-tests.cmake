@@ -77,13 +77,13 @@ add_test(NAME icon_file COMMAND ${Python3_EXECUTABLE} ${CARDWICK_CHECKS}/check_i
 # (build/windows/e2e/<kind>/<module>) and on its own display. The modules that walk the menu, the licence,
 # the Install road (from the working folder and from a medium that cannot take the archive), the planted
 # programs and DLLs and the web pages run in both kinds.
-set(CARDWICK_E2E_MODULES main_menu licence web install wait codepage trust release image folders large medium program)
-set(CARDWICK_E2E_WIN64_MODULES main_menu licence web install wait image release medium program)
+set(CARDWICK_E2E_MODULES main_menu licence web install wait codepage trust release image folders large medium program native)
+set(CARDWICK_E2E_WIN64_MODULES main_menu licence web install wait image release medium program native)
 # Modules that run as so many ctest tests side by side, in both kinds, MODULE=COUNT: the suite takes as long
 # as its longest test, and each of these took over a minute, up to two. Each shard runs every COUNT-th test
 # of the module (tests/e2e/shard.py), with its own copy of the prefix, scratch folder and display; a test
 # takes 10 to 40 s, so a shard holds about two.
-set(CARDWICK_E2E_SHARDS web=4 install=4 release=4 wait=3 folders=2 program=2)
+set(CARDWICK_E2E_SHARDS web=4 install=4 release=4 wait=3 folders=2 program=2 native=2)
 
 # The ctest tests of one module in one kind: e2e_<module><suffix>, or e2e_<module>_<n>of<count><suffix> for
 # each shard; all labelled e2e_<module><suffix> (ctest -L), and their names in CARDWICK_E2E_TESTS_<that>.

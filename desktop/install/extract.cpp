@@ -1,24 +1,6 @@
 #include "install/extract.h"
 #include "install/pause.h"
 
-/* The folder's ANSI form, when it names that folder and no other: no "?" and no best-fit stand-in
-   (such as a plain L for an L with a stroke, which may name another folder). Gives its length, or -1. */
-static int ExactAnsiFolder(LPCWSTR wide, LPSTR folder)
-{
-    BOOL usedDefault = FALSE;
-    int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, folder, MAX_PATH, NULL, &usedDefault);
-    /* UTF-8 as the ANSI code page holds every name, and refuses the best-fit question; one that does not fit
-       fails again. */
-    if (size == 0)
-        size = WideCharToMultiByte(CP_ACP, 0, wide, -1, folder, MAX_PATH, NULL, NULL);
-    return usedDefault ? -1 : size - 1;
-}
-
-int PathDelivered(DWORD length)
-{
-    return length - 1 < MAX_PATH - 1;
-}
-
 /* The folder that wide names, as delivered by a call that reported `delivered`, with fileName appended;
    gives the path's length, or 0 with the empty string when it cannot be made whole. */
 static int MakePathIn(DWORD delivered, LPWSTR wide, LPCSTR fileName, LPSTR path)
@@ -27,11 +9,8 @@ static int MakePathIn(DWORD delivered, LPWSTR wide, LPCSTR fileName, LPSTR path)
     path[0] = '\0';
     if (!PathDelivered(delivered))
         return 0;
-    int length = ExactAnsiFolder(wide, folder);
-    /* A name the code page cannot hold: its 8.3 name is plain ASCII. Without one the long name comes
-       back, still inexact, and no path is delivered. */
-    if (length < 0 && PathDelivered(GetShortPathNameW(wide, wide, MAX_PATH)))
-        length = ExactAnsiFolder(wide, folder);
+    /* A name the code page cannot hold goes by its 8.3 name; without one, no path is delivered. */
+    int length = ExactAnsiPath(wide, folder, MAX_PATH);
     if (length < 0)
         return 0;
     /* Under a double-byte code page the last byte may be the second half of a character, such as

@@ -1,6 +1,7 @@
 #ifndef CARDWICK_EXTRACT_H
 #define CARDWICK_EXTRACT_H
 #include <windows.h>
+#include "common/ansitext.h"
 
 /* The debug line of a WriteFile that failed outright. */
 #define WRITE_FAILED_DEBUG_LINE "WriteFile() - failed\n"
@@ -9,9 +10,6 @@
    100 ms, so the menu is drawn again soon after it is uncovered; a 1 GiB archive is 4,096 pieces. */
 #define EXTRACT_PIECE_SIZE (256 * 1024)
 
-/* A length that a call reported for a buffer of MAX_PATH: 0 is a failure, MAX_PATH or more the size it
-   would need, and then nothing was delivered. */
-int PathDelivered(DWORD length);
 /* path: MAX_PATH bytes. Gets the empty string when the path cannot be made whole. */
 void MakeWorkingFolderPath(LPCSTR fileName, LPSTR path);
 /* This run's own folder under the user's temp folder: "CW", the process id in hex and a try's number, in

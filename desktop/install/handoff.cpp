@@ -8,9 +8,8 @@
 int BuildInstallerCommand(LPSTR commandLine, LPCSTR shortPath)
 {
     char openCommand[MAX_PATH];
-    if (!FindOpenCommand(".sis", openCommand, MAX_PATH))
-        return 0;
-    return BuildCommandLine(commandLine, INSTALLER_COMMAND_CAPACITY, openCommand, shortPath);
+    int found = FindOpenCommand(".sis", openCommand, MAX_PATH);
+    return found && BuildCommandLine(commandLine, INSTALLER_COMMAND_CAPACITY, openCommand, shortPath) ? found : 0;
 }
 
 static void ShowFailure(HWND mainMenu, LPCSTR verb, LPCSTR subject)
@@ -63,8 +62,12 @@ static DWORD StartElevated(LPCSTR program, LPCSTR parameters, LPCSTR folder, LPS
     return StartThroughShell(program, parameters, folder, owner, child);
 }
 
+/* What HandOff gives when an installer that needs an administrator could not see the archive in the
+   working folder: nothing was started, and the archive there is done with. */
+#define ON_NETWORK_DRIVE 2
+
 /* Starts the phone installer on the archive at archivePath, in folder (NULL: the working folder), and
-   waits for it. 1 when it was seen to end: the archive is then done with. */
+   waits for it. 1 when it was seen to end: the archive is then done with; or ON_NETWORK_DRIVE. */
 static int HandOff(HWND mainMenu, LPCSTR archivePath, LPCSTR folder)
 {
     char shortPath[MAX_PATH];
@@ -72,15 +75,20 @@ static int HandOff(HWND mainMenu, LPCSTR archivePath, LPCSTR folder)
 
     if (!PathDelivered(GetShortPathNameA(archivePath, shortPath, MAX_PATH)))
         return 0; /* no short path to hand over */
-    if (!BuildInstallerCommand(commandLine, shortPath))
+    int built = BuildInstallerCommand(commandLine, shortPath);
+    if (!built)
         return 0;
 
     PROCESS_INFORMATION child;
     char program[MAX_PATH];
     /* Named to CreateProcessA, which would otherwise look beside the launcher and in the working folder. */
-    LPSTR parameters = FindProgram(commandLine, program);
+    LPSTR parameters = built == COMMAND_NOT_HELD ? NULL : FindProgram(commandLine, program);
     if (parameters == NULL || !StartProcess(commandLine, &child, program, folder)) {
         DWORD error = parameters == NULL ? 0 : GetLastError();
+        /* The elevated installer runs in a logon session of its own, which has none of the user's network
+           drives (a share's path is one too): it would not see the archive in the working folder. */
+        if (error == ERROR_ELEVATION_REQUIRED && folder == NULL && GetDriveTypeA(NULL) == DRIVE_REMOTE)
+            return ON_NETWORK_DRIVE;
         if (error != ERROR_ELEVATION_REQUIRED ||
             (error = StartElevated(program, parameters, folder, shortPath, mainMenu, &child)) != 0) {
             if (error != ERROR_CANCELLED) /* a declined elevation prompt needs no second word */
@@ -128,12 +136,14 @@ void InstallPackage(HWND mainMenu)
     /* An older or cut file in the folder would be installed as this edition: hand over only our own. */
     HANDLE held = ExtractResourceToFile(g_hInstance, "SIS", IDR_PACKAGE, archivePath);
     if (held != INVALID_HANDLE_VALUE) {
-        LetGo(held, HandOff(mainMenu, archivePath, NULL) ? archivePath : NULL);
-        return;
+        int ended = HandOff(mainMenu, archivePath, NULL);
+        LetGo(held, ended ? archivePath : NULL);
+        if (ended != ON_NETWORK_DRIVE)
+            return;
     }
-    /* A CD, a folder too deep or not ours to write, a full disk, an archive that another launcher holds:
-       the archive goes where the peers put theirs. Only when that fails too is the user told, since
-       nothing can be installed. */
+    /* A CD, a folder too deep or not ours to write, a full disk, an archive that another launcher holds,
+       or a network drive that an elevated installer cannot see: the archive goes where the peers put
+       theirs. Only when that fails too is the user told, since nothing can be installed. */
     held = ExtractToOwnFolder(ownFolder, ownArchive);
     if (held == INVALID_HANDLE_VALUE) {
         ShowFailure(mainMenu, FAILURE_WRITE, archivePath);

@@ -39,9 +39,40 @@ static LPSTR NameEnd(LPSTR name, int quoted)
     return name;
 }
 
+typedef BOOL(WINAPI *IsWow64ProcessFunction)(HANDLE, PBOOL);
+
+int IsWow64()
+{
+    /* KERNEL32 of XP before its second service pack lacks the call, and runs only 32-bit programs. */
+    FARPROC found = GetProcAddress(GetModuleHandleA("KERNEL32"), "IsWow64Process");
+    BOOL wow64 = FALSE;
+    if (found != NULL)
+        ((IsWow64ProcessFunction)(void (*)(void))found)(GetCurrentProcess(), &wow64);
+    return wow64;
+}
+
+/* The ";" after the first folder of a list that has one. */
+static LPSTR FolderEnd(LPSTR folders)
+{
+    while (*folders != ';')
+        folders++;
+    return folders;
+}
+
+/* Whether path begins with folder, up to folder's ";", and a backslash after it; letters in either case. */
+static int InFolder(LPCSTR path, LPCSTR folder)
+{
+    for (; *folder != ';'; path++, folder++) {
+        if (*path == '\0' || (*path | 0x20) != (*folder | 0x20))
+            return 0;
+    }
+    return *path == '\\';
+}
+
 /* The file that name stands for: the one its App Paths registration names (the current user's before the
-   machine's, as HKEY_CLASSES_ROOT merges them), else name in the folders. 0 when there is none. */
-static DWORD SearchProgram(LPCSTR name, LPCSTR folders, LPSTR program)
+   machine's, as HKEY_CLASSES_ROOT merges them), else name in the folders. native: they begin with the
+   64-bit system folder (Sysnative) and the 32-bit one after it. 0 when there is none. */
+static DWORD SearchProgram(LPCSTR name, LPSTR folders, int native, LPSTR program)
 {
     /* wsprintfA writes at most 1,024 bytes: a name cut there is no key name and opens nothing. The format
        is the user's choices' own, one text in the exe. */
@@ -51,7 +82,7 @@ static DWORD SearchProgram(LPCSTR name, LPCSTR folders, LPSTR program)
     wsprintfA(key, "Software\\Microsoft\\Windows\\%s%s", "CurrentVersion\\App Paths\\", name);
     static const HKEY roots[] = {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE};
     for (HKEY root : roots) {
-        if (ReadRegistryString(root, key, NULL, registered, MAX_PATH, &type)) {
+        if (ReadRegistryString(root, key, NULL, registered, MAX_PATH, &type) == 1) {
             /* A registration may quote its path. */
             LPSTR path = registered + (registered[0] == '"');
             *NameEnd(path, 1) = '\0';
@@ -59,17 +90,32 @@ static DWORD SearchProgram(LPCSTR name, LPCSTR folders, LPSTR program)
             break;
         }
     }
+    /* A program in the system folder, as the 64-bit shell starts it: the 64-bit folder's file when there is
+       one, else the 32-bit folder's, and no other folder's: its name is searched in the first two alone. */
+    LPSTR systemEnd = NULL;
+    if (native) {
+        LPSTR system = FolderEnd(folders) + 1;
+        if (InFolder(name, system)) {
+            systemEnd = FolderEnd(system);
+            name += systemEnd - system + 1;
+            *systemEnd = '\0';
+        }
+    }
     DWORD length = SearchPathA(folders, name, ".exe", MAX_PATH, program, NULL);
+    if (systemEnd != NULL)
+        *systemEnd = ';';
     return length < MAX_PATH ? length : 0;
 }
 
 LPSTR FindProgram(LPSTR commandLine, LPSTR program)
 {
-    /* Where the shell looks, but the working folder: the system folder, the Windows folder and PATH, as
-       SearchPathA takes them. Static, where it costs the exe no byte, so that any PATH fits; the byte
-       kept back is the one that the ANSI expansion may store beyond the size it reports. */
+    /* Where the shell looks, but the working folder. Static, where it costs the exe no byte, so that any
+       PATH fits; the byte kept back is the one that the ANSI expansion may store beyond the size it
+       reports. */
     static char folders[PROGRAM_FOLDERS_CAPACITY];
-    DWORD needed = ExpandEnvironmentStringsA("%SystemRoot%\\System32;%SystemRoot%;%PATH%", folders, sizeof folders - 1);
+    int native = IsWow64();
+    DWORD needed = ExpandEnvironmentStringsA(&PROGRAM_FOLDERS[native ? 0 : sizeof NATIVE_SYSTEM_FOLDER - 1], folders,
+                                             sizeof folders - 1);
     if (needed - 1 >= sizeof folders - 1) /* failed (0), or did not fit */
         return NULL;
     int quoted = *commandLine == '"';
@@ -79,7 +125,7 @@ LPSTR FindProgram(LPSTR commandLine, LPSTR program)
         /* Each name tried is cut off in place for the search, and the command line made whole again. */
         char kept = *end;
         *end = '\0';
-        DWORD found = SearchProgram(commandLine + quoted, folders, program);
+        DWORD found = SearchProgram(commandLine + quoted, folders, native, program);
         *end = kept;
         if (found) {
             end += kept == '"';

@@ -6,9 +6,10 @@ void OpenWebPage(LPCSTR address)
 {
     char openCommand[MAX_PATH];
     char commandLine[BROWSER_COMMAND_CAPACITY];
-    /* The default browser is the user's choice for the address's scheme; the ".html" road is older. */
+    /* The default browser is the user's choice for the address's scheme; the ".html" road is older. A
+       command that the code page cannot hold is not started: nothing is shown on this road. */
     if (!FindChosenCommand(URL_CHOICES, address, ':', openCommand, MAX_PATH) &&
-        !FindOpenCommand(".html", openCommand, MAX_PATH))
+        FindOpenCommand(".html", openCommand, MAX_PATH) != 1)
         return;
     if (!BuildCommandLine(commandLine, BROWSER_COMMAND_CAPACITY, openCommand, address))
         return;

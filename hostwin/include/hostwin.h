@@ -48,6 +48,20 @@ std::string HostPath(const std::string &windowsPath);
    PATH name them. */
 const char *const kWindowsFolder = "C:\\Windows";
 const char *const kSystemFolder = "C:\\Windows\\System32";
+/* 64-bit Windows as a 32-bit program sees it (SetWow64): the 64-bit system folder is Sysnative to it, its
+   System32 the 32-bit SysWOW64; %ProgramFiles% is the folder of 32-bit programs and %ProgramW6432% (only
+   there) the 64-bit one. On 32-bit Windows, the default, Sysnative is no alias and %ProgramFiles% is the
+   one program folder. */
+const char *const kNativeSystemFolder = "C:\\Windows\\Sysnative";
+const char *const kWow64Folder = "C:\\Windows\\SysWOW64";
+const char *const kProgramFiles = "C:\\Program Files";
+const char *const kProgramFilesX86 = "C:\\Program Files (x86)";
+/* wow64: IsWow64Process says so, with the folders and variables above. hasIsWow64Process false: a 32-bit
+   Windows whose KERNEL32 lacks the call (XP before its second service pack). */
+void SetWow64(bool wow64, bool hasIsWow64Process = true);
+/* A drive letter that GetDriveTypeA gives as DRIVE_REMOTE, a network drive; a share's path ("\\\\server\\share")
+   is always one. Other drives that have a folder are DRIVE_FIXED, those that have none DRIVE_NO_ROOT_DIR. */
+void SetRemoteDrive(char letter);
 void SetCurrentDirectory(const std::string &windowsPath, bool create = true);
 void SetCurrentDirectory(const std::u16string &windowsPath, bool create = true);
 void PutFile(const std::string &windowsPath, const std::string &bytes);
@@ -69,6 +83,7 @@ void SetTempFolder(const std::string &windowsPath, bool create = true);
 void SetTempFolder(const std::u16string &windowsPath, bool create = true);
 /* Folders by their Windows path, as the tests make them (MakeFolder: those above it too). */
 void MakeFolder(const std::string &windowsPath);
+void MakeFolder(const std::u16string &windowsPath);
 bool FolderExists(const std::string &windowsPath);
 /* A folder in which no new file or folder can be created. */
 void SetNoCreate(const std::string &windowsFolder, bool noCreate = true);
@@ -163,6 +178,7 @@ void SetMessageBoxHook(std::function<void()> hook);
 const std::vector<std::string> &DebugOutput();
 const std::vector<DWORD> &Sleeps();
 void SetEnvironment(const std::string &name, const std::string &value);
+void SetEnvironment(const std::string &name, const std::u16string &value);
 /* Every ExpandEnvironmentStringsA since Reset that was not made to fail: the text it was given and the
    size of its expansion, the NUL included, as it reported it. */
 struct Expansion {
@@ -242,6 +258,9 @@ const std::vector<MessagePeek> &MessagePeeks();
 /* Registry: paths such as "HKCR\.sis" or "HKCU\Software\Cardwick". */
 void RegPut(const std::string &keyPath, const char *valueName, DWORD type, const std::string &bytes);
 void RegPutString(const std::string &keyPath, const char *valueName, const std::string &text, DWORD type = REG_SZ);
+/* A string as a program that writes UTF-16 stores it, with its NUL: the ANSI calls read it through the
+   code page ("?" for what it cannot hold), the wide ones whole. RegPut's bytes are ANSI text to both. */
+void RegPutWide(const std::string &keyPath, const char *valueName, const std::u16string &text, DWORD type = REG_SZ);
 void RegPutKey(const std::string &keyPath);
 bool RegGet(const std::string &keyPath, const char *valueName, DWORD *type, std::string *bytes);
 bool RegKeyExists(const std::string &keyPath);

@@ -31,6 +31,7 @@ typedef char16_t WCHAR; /* UTF-16, as on Windows */
 typedef WCHAR *LPWSTR;
 typedef const WCHAR *LPCWSTR;
 typedef BOOL *LPBOOL;
+typedef BOOL *PBOOL;
 typedef void *LPVOID;
 typedef const void *LPCVOID;
 typedef DWORD *LPDWORD;
@@ -275,6 +276,14 @@ typedef struct _SHELLEXECUTEINFOA {
 #define KEY_CREATE_SUB_KEY 0x0004u
 #define KEY_WRITE 0x00020006u
 
+/* Drives */
+#define DRIVE_UNKNOWN 0u
+#define DRIVE_NO_ROOT_DIR 1u
+#define DRIVE_REMOVABLE 2u
+#define DRIVE_FIXED 3u
+#define DRIVE_REMOTE 4u
+#define DRIVE_CDROM 5u
+
 /* Code pages */
 #define CP_ACP 0u
 #define CP_UTF8 65001u
@@ -296,6 +305,9 @@ DWORD WINAPI GetShortPathNameW(LPCWSTR longPath, LPWSTR shortPath, DWORD capacit
 int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int count, LPSTR ansi, int capacity,
                                LPCSTR defaultChar, LPBOOL usedDefault);
 DWORD WINAPI ExpandEnvironmentStringsA(LPCSTR source, LPSTR target, DWORD capacity);
+DWORD WINAPI ExpandEnvironmentStringsW(LPCWSTR source, LPWSTR target, DWORD capacity);
+/* root: "X:\\" or a share's "\\\\server\\share\\"; NULL: the current folder's. */
+UINT WINAPI GetDriveTypeA(LPCSTR root);
 /* path: folders separated by ";" (NULL, the default search order with the exe's own folder, is not
    modelled); extension is added to a name whose last part has none. */
 DWORD WINAPI SearchPathA(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD capacity, LPSTR buffer,
@@ -329,6 +341,10 @@ DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds);
 HMODULE WINAPI LoadLibraryA(LPCSTR name);
 BOOL WINAPI FreeLibrary(HMODULE module);
 FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
+/* KERNEL32 alone. hostwin declares no IsWow64Process: XP before its second service pack lacks it, so it
+   is found with GetProcAddress, as the SHELL32 call is. */
+HMODULE WINAPI GetModuleHandleA(LPCSTR name);
+HANDLE WINAPI GetCurrentProcess(void);
 
 /* USER */
 INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure,
@@ -355,6 +371,8 @@ HWND WINAPI GetFocus(void);
 /* ADVAPI */
 LSTATUS WINAPI RegOpenKeyExA(HKEY root, LPCSTR subkey, DWORD options, REGSAM access, PHKEY result);
 LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                                LPDWORD size);
+LSTATUS WINAPI RegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
                                 LPDWORD size);
 LSTATUS WINAPI RegCreateKeyExA(HKEY root, LPCSTR subkey, DWORD reserved, LPSTR className, DWORD options,
                                REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition);

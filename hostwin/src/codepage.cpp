@@ -46,6 +46,10 @@ char16_t DoubleByte(unsigned char lead, unsigned char trail)
     return (char16_t)(kDoubleByteBase + (lead - 0x80) * 0x100 + trail);
 }
 
+/* The five single bytes that code page 932 leaves undefined, 0x80, 0xA0 and 0xFD to 0xFF, stand for code
+   points of their own and come back as themselves, as Windows maps them (U+0080, U+F8F0 to U+F8F3). */
+char16_t Undefined932(unsigned char b) { return b == 0x80 ? 0x0080 : (char16_t)(b == 0xA0 ? 0xF8F0 : 0xF8F1 + b - 0xFD); }
+
 /* The second byte of a full-width katakana after its lead byte 0x83. */
 unsigned char KatakanaTrail(char16_t c)
 {
@@ -84,6 +88,11 @@ bool AnsiChar(char16_t c, bool bestFit, std::string &out)
             out += (char)(c - 0xFF61 + 0xA1);
             return true;
         }
+        for (unsigned char b : {0x80, 0xA0, 0xFD, 0xFE, 0xFF})
+            if (Undefined932(b) == c) {
+                out += (char)b;
+                return true;
+            }
         if (c >= kKatakanaFirst && c <= kKatakanaLast) {
             out += '\x83';
             out += (char)KatakanaTrail(c);
@@ -182,6 +191,8 @@ std::u16string Wide(const std::string &ansi)
             out += DoubleByte(b, i + 1 < ansi.size() ? (unsigned char)ansi[++i] : 0);
         else if (g_codePage == 932 && b >= 0xA1 && b <= 0xDF)
             out += (char16_t)(b - 0xA1 + 0xFF61);
+        else if (g_codePage == 932 && b >= 0x80)
+            out += Undefined932(b);
         else if (g_codePage == 1252 && b >= 0x80 && b < 0xA0)
             out += kHigh1252[b - 0x80];
         else

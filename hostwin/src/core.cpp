@@ -28,6 +28,7 @@ void Reset()
     ResetFiles(); /* closes its handles before the handle book and the sandbox go */
     ResetFolders();
     ResetShortNames();
+    ResetWow64(); /* before the sandbox makes the system folder */
     ResetSandbox();
     ResetHandles();
     ResetCore();

@@ -1,5 +1,5 @@
 /* The folder calls over the sandbox: the current and the temp folder, folders made and removed, short
-   names, and SearchPathA over the folders it is given. */
+   names, the drives' types, and SearchPathA over the folders it is given. */
 #include "internal.h"
 
 #include <cerrno>
@@ -11,6 +11,7 @@ namespace hostwin {
 namespace {
 
 std::set<std::string> g_noCreate;
+std::set<char> g_remoteDrives;
 
 /* Copies text and its NUL into a buffer of capacity characters; else gives the size it needs. */
 template <typename Char> DWORD Deliver(const std::basic_string<Char> &text, Char *buffer, DWORD capacity)
@@ -29,7 +30,13 @@ std::string AnsiOf(const std::string &path)
 
 }
 
-void ResetFolders() { g_noCreate.clear(); }
+void ResetFolders()
+{
+    g_noCreate.clear();
+    g_remoteDrives.clear();
+}
+
+void SetRemoteDrive(char letter) { g_remoteDrives.insert((char)toupper((unsigned char)letter)); }
 
 bool RefusesNewEntries(const std::string &folder) { return g_noCreate.count(Lower(folder)) != 0; }
 
@@ -82,6 +89,20 @@ BOOL WINAPI RemoveDirectoryA(LPCSTR ansiPath)
     if (error != 0)
         SetLastError(error);
     return error == 0;
+}
+
+/* A root is "X:\\" or a share's "\\\\server\\share\\", its backslash required; none is the current folder's. */
+UINT WINAPI GetDriveTypeA(LPCSTR root)
+{
+    std::string path = root != nullptr ? Named(root) : CurrentDirectory();
+    if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\')
+        return DRIVE_REMOTE;
+    if (path.size() < 2 || path[1] != ':' || (root != nullptr && path.substr(1) != ":\\"))
+        return DRIVE_NO_ROOT_DIR;
+    char letter = (char)toupper((unsigned char)path[0]);
+    if (!IsFolder(HostOf(std::string(1, letter) + ":\\")))
+        return DRIVE_NO_ROOT_DIR;
+    return g_remoteDrives.count(letter) ? DRIVE_REMOTE : DRIVE_FIXED;
 }
 
 /* Through the code page with its best fits, as Windows hands the ANSI form out. */

@@ -116,6 +116,14 @@ void ResetEnvironment();
 void ResetCodePage();
 void ResetMessages();
 void ResetModules();
+void ResetWow64();
+
+/* The 64-bit side (wow64.cpp): the absolute path that a 32-bit program's path names under WoW64 (System32
+   redirected, Sysnative the 64-bit folder); whether KERNEL32 exports IsWow64Process, which GetProcAddress
+   hands out. */
+std::string Wow64View(const std::string &absolute);
+bool HasIsWow64Process();
+BOOL WINAPI IsWow64Process(HANDLE process, PBOOL wow64);
 
 /* SHELL32's start of a program, which GetProcAddress hands out; it reports a call made while SHELL32 is
    not loaded. */

@@ -16,6 +16,7 @@ struct Value {
     std::string name;
     DWORD type;
     std::string bytes;
+    bool wide = false; /* a string stored in UTF-16; else ANSI text, as RegSetValueExA stores it */
 };
 struct Key {
     std::string name;
@@ -131,6 +132,13 @@ void RegPutString(const std::string &keyPath, const char *valueName, const std::
     RegPut(keyPath, valueName, type, text + std::string(1, '\0'));
 }
 
+void RegPutWide(const std::string &keyPath, const char *valueName, const std::u16string &text, DWORD type)
+{
+    std::string name = valueName ? valueName : "";
+    std::u16string stored = text + u'\0';
+    Ensure(keyPath).values[Lower(name)] = {name, type, std::string((const char *)stored.data(), stored.size() * 2), true};
+}
+
 void RegPutKey(const std::string &keyPath) { Ensure(keyPath); }
 
 bool RegGet(const std::string &keyPath, const char *valueName, DWORD *type, std::string *bytes)
@@ -197,30 +205,63 @@ LSTATUS WINAPI RegOpenKeyExA(HKEY root, LPCSTR subkey, DWORD, REGSAM access, PHK
     return ERROR_SUCCESS;
 }
 
-LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size)
+namespace {
+
+bool IsString(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+
+/* A value's bytes as the ANSI calls (wide false) or the wide ones see them: a string converted between
+   UTF-16 and the code page as Windows converts it, any other type as stored. */
+std::string Seen(const Value &value, bool wide)
+{
+    if (!IsString(value.type) || value.wide == wide)
+        return value.bytes;
+    if (wide) {
+        std::u16string text = Wide(value.bytes);
+        return std::string((const char *)text.data(), text.size() * 2);
+    }
+    std::u16string text((const char16_t *)value.bytes.data(), value.bytes.size() / 2);
+    bool defaulted;
+    return Ansi(text, true, &defaulted);
+}
+
+LSTATUS Query(const char *call, HKEY key, const std::string &name, bool wide, LPDWORD type, LPBYTE data, LPDWORD size)
 {
     DWORD error;
     if (Injected(Call::RegQueryValueEx, nullptr, &error))
         return (LSTATUS)error;
     LSTATUS status;
-    HostKey *handle = Usable("RegQueryValueExA", key, KEY_QUERY_VALUE, &status);
+    HostKey *handle = Usable(call, key, KEY_QUERY_VALUE, &status);
     if (handle == nullptr)
         return status;
-    const Value *value = FindValue(handle->path, name);
+    const Value *value = FindValue(handle->path, name.c_str());
     if (value == nullptr)
         return ERROR_FILE_NOT_FOUND;
     if (type)
         *type = value->type;
-    DWORD needed = (DWORD)value->bytes.size();
+    std::string bytes = Seen(*value, wide);
+    DWORD needed = (DWORD)bytes.size();
     if (data && size && *size < needed) {
         *size = needed;
         return ERROR_MORE_DATA;
     }
     if (data && needed)
-        std::memcpy(data, value->bytes.data(), needed);
+        std::memcpy(data, bytes.data(), needed);
     if (size)
         *size = needed;
     return ERROR_SUCCESS;
+}
+
+}
+
+LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size)
+{
+    return Query("RegQueryValueExA", key, name ? name : "", false, type, data, size);
+}
+
+/* Counted with the ANSI form as one call. */
+LSTATUS WINAPI RegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size)
+{
+    return Query("RegQueryValueExW", key, name ? Utf8(name) : "", true, type, data, size);
 }
 
 LSTATUS WINAPI RegCreateKeyExA(HKEY root, LPCSTR subkey, DWORD, LPSTR, DWORD, REGSAM access,

@@ -40,10 +40,11 @@ std::string TemporaryFolder()
 
 int RemoveEntry(const char *path, const struct stat *, int, struct FTW *) { return ::remove(path); }
 
-/* "C:\Dir\file" or "file" (relative to the current directory) to "C:\Dir\file" with no doubled "\". */
+/* "C:\Dir\file" or "file" (relative to the current directory) to "C:\Dir\file" with no doubled "\"; a
+   share's path, "\\server\share\file", is absolute too. */
 std::string Absolute(const std::string &path)
 {
-    if (path.size() >= 2 && path[1] == ':')
+    if (path.size() >= 2 && (path[1] == ':' || (path[0] == '\\' && path[1] == '\\')))
         return path;
     std::string base = g_currentDirectory;
     if (!base.empty() && base.back() != '\\')
@@ -77,9 +78,10 @@ bool IsFile(const std::string &hostPath)
     return ::stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+/* A share's path goes under a folder named "\\" beside the drives. */
 std::string HostOf(const std::string &path)
 {
-    std::string absolute = Absolute(path);
+    std::string absolute = Wow64View(Absolute(path));
     std::string host = g_root + "/" + (char)toupper((unsigned char)absolute[0]);
     for (size_t start = 2; start < absolute.size();) {
         size_t slash = absolute.find('\\', start);
@@ -133,6 +135,7 @@ static void MakeHostFolder(const std::string &host)
 }
 
 void MakeFolder(const std::string &windowsPath) { MakeHostFolder(HostPath(windowsPath)); }
+void MakeFolder(const std::u16string &windowsPath) { MakeHostFolder(HostOf(Utf8(windowsPath))); }
 
 static void SetCurrentName(const std::string &path, bool create)
 {

@@ -509,6 +509,13 @@ void TestShortNames()
     ok(result > 0 && result < MAX_PATH && IsShortName(got), "got %lu %s", (unsigned long)result,
        Units(got));
 
+    BeginRow("no buffer: a file that is not there gives 0, one that is its size");
+    WCHAR none[MAX_PATH];
+    UnderW(none, W("Cardwick Setup\\none.jar"));
+    DWORD sizes[2] = {GetShortPathNameW(none, NULL, 0), GetShortPathNameW(file, NULL, 0)};
+    ok(sizes[0] == 0 && sizes[1] == length + 1, "got %lu and %lu, expected 0 and %lu", (unsigned long)sizes[0],
+       (unsigned long)sizes[1], (unsigned long)length + 1);
+
     struct {
         const char *name;
         const char *path;
@@ -1342,6 +1349,105 @@ void TestRegistry()
     platform::RemoveKey(HKEY_CURRENT_USER, kKey);
 }
 
+/* ---- Text in UTF-16: registry values and the environment ---- */
+
+/* Cyrillic, which code page 1252 cannot hold, and 932 neither. */
+#define CYRILLIC "\u041f\u0440\u043e\u0433\u0440\u0430\u043c\u043c\u044b"
+
+void TestWideText()
+{
+    BeginTable("RegQueryValueExW");
+    platform::RemoveKey(HKEY_CURRENT_USER, kKey);
+    HKEY key = NULL;
+    ok(RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, NULL, 0, KEY_WRITE | KEY_QUERY_VALUE, NULL, &key, NULL) ==
+           ERROR_SUCCESS, "set-up: RegCreateKeyExA");
+    RegSetValueExA(key, NULL, 0, REG_SZ, (const BYTE *)"5.00", 5);
+    RegSetValueExA(key, "Count", 0, REG_DWORD, (const BYTE *)"\x78\x56\x34\x12", 4);
+    platform::PutWideString(kKey, "Command", W("C:\\" CYRILLIC "\\i.exe"));
+    struct {
+        const char *name;
+        const WCHAR *value;
+        DWORD type;
+        const WCHAR *text; /* NULL: the bytes below */
+        const char *bytes;
+        DWORD size;
+    } rows[] = {
+        {"an ANSI string, read in UTF-16 with its NUL", NULL, REG_SZ, W("5.00"), NULL, 10},
+        {"a string written in UTF-16, outside the code page", W("Command"), REG_SZ, W("C:\\" CYRILLIC "\\i.exe"), NULL, 38},
+        {"a DWORD, as stored", W("Count"), REG_DWORD, NULL, "\x78\x56\x34\x12", 4},
+    };
+    for (auto &row : rows) {
+        BeginRow(row.name);
+        BYTE data[64];
+        Fill(data, sizeof data);
+        DWORD type = 99, size = sizeof data;
+        SetLastError(0xdeadbeef);
+        LSTATUS status = RegQueryValueExW(key, row.value, NULL, &type, data, &size);
+        ok(status == ERROR_SUCCESS && type == row.type && size == row.size, "got %ld, type %lu, size %lu, expected %lu",
+           (long)status, (unsigned long)type, (unsigned long)size, (unsigned long)row.size);
+        ok(GetLastError() == 0xdeadbeef, "the thread's last error is left alone: %lu", (unsigned long)GetLastError());
+        if (row.text)
+            ok(size == row.size && WSame((const WCHAR *)data, row.text), "got %s", Units((const WCHAR *)data));
+        else
+            ok(Same((const char *)data, row.bytes, (int)row.size), "got %s", Bytes(data, (int)row.size));
+        ok(Intact((const char *)data, (int)row.size, sizeof data), "nothing past the value: %s", Bytes(data + row.size, 2));
+        size = row.size - 2;
+        Fill(data, sizeof data);
+        status = RegQueryValueExW(key, row.value, NULL, &type, data, &size);
+        ok(status == ERROR_MORE_DATA && size == row.size, "one WCHAR short: got %ld, size %lu", (long)status,
+           (unsigned long)size);
+        ok(Intact((const char *)data, (int)row.size - 2, sizeof data), "one WCHAR short: nothing past the capacity");
+        size = 0;
+        status = RegQueryValueExW(key, row.value, NULL, NULL, NULL, &size);
+        ok(status == ERROR_SUCCESS && size == row.size, "no buffer: got %ld, size %lu", (long)status, (unsigned long)size);
+    }
+    BeginRow("no such value");
+    DWORD size = 8;
+    BYTE data[8];
+    ok(RegQueryValueExW(key, W("None"), NULL, NULL, data, &size) == ERROR_FILE_NOT_FOUND, "a missing value");
+
+    BeginTable("RegQueryValueExA of a string written in UTF-16");
+    BeginRow("what the code page cannot hold comes as \"?\"");
+    char ansi[64];
+    Fill(ansi, sizeof ansi);
+    DWORD type = 0;
+    size = sizeof ansi;
+    LSTATUS status = RegQueryValueExA(key, "Command", NULL, &type, (LPBYTE)ansi, &size);
+    ok(status == ERROR_SUCCESS && size == 19 && SameText(ansi, "C:\\?????????\\i.exe"), "got %ld, size %lu \"%s\"",
+       (long)status, (unsigned long)size, status == ERROR_SUCCESS ? ansi : "");
+    RegCloseKey(key);
+    platform::RemoveKey(HKEY_CURRENT_USER, kKey);
+
+    BeginTable("ExpandEnvironmentStringsW");
+    platform::SetVariableW("CARDWICK_WIDE", W("C:\\" CYRILLIC));
+    struct {
+        const char *name;
+        const WCHAR *source, *expected;
+    } expansions[] = {
+        {"a value outside the code page, whole", W("%CARDWICK_WIDE%\\i.exe"), W("C:\\" CYRILLIC "\\i.exe")},
+        {"its name in any case", W("%cardwick_wide%"), W("C:\\" CYRILLIC)},
+        {"a variable not set stays", W("%CARDWICK_NONE%\\x"), W("%CARDWICK_NONE%\\x")},
+    };
+    for (auto &row : expansions) {
+        BeginRow(row.name);
+        int length = WLen(row.expected);
+        WCHAR out[64];
+        Fill(out, sizeof out);
+        DWORD got = ExpandEnvironmentStringsW(row.source, out, 64);
+        ok(got == (DWORD)length + 1 && WSame(out, row.expected), "got %lu %s", (unsigned long)got, Units(out));
+        Fill(out, sizeof out);
+        got = ExpandEnvironmentStringsW(row.source, out, (DWORD)length + 1);
+        ok(got == (DWORD)length + 1 && WSame(out, row.expected) && IntactW(out, length + 1, 64),
+           "exactly the size: got %lu", (unsigned long)got);
+        got = ExpandEnvironmentStringsW(row.source, NULL, 0);
+        ok(got == (DWORD)length + 1, "no buffer: got %lu, expected the size %d", (unsigned long)got, length + 1);
+    }
+    BeginRow("the ANSI form gives \"?\" for what the code page cannot hold");
+    char out[64];
+    DWORD got = ExpandEnvironmentStringsA("%CARDWICK_WIDE%", out, sizeof out);
+    ok(got == 13 && SameText(out, "C:\\?????????"), "got %lu \"%s\"", (unsigned long)got, got <= sizeof out ? out : "");
+}
+
 /* ---- Modules ---- */
 
 void TestModules()
@@ -2073,6 +2179,85 @@ void TestProgramSearch()
 #endif
 }
 
+/* ---- The 64-bit side as a 32-bit program sees it, and the drives ---- */
+
+typedef BOOL(WINAPI *IsWow64ProcessFunction)(HANDLE, PBOOL);
+
+/* wow64: what the machine is, as the run was told (on the host, each kind in turn). */
+void TestWow64(bool wow64)
+{
+    BeginTable(wow64 ? "IsWow64Process, under WoW64" : "IsWow64Process, on 32-bit Windows");
+    HMODULE kernel = GetModuleHandleA("KERNEL32");
+    ok(kernel != NULL, "GetModuleHandleA(\"KERNEL32\"): last error %lu", (unsigned long)GetLastError());
+    BeginRow("the calling process's pseudo handle");
+    ok(GetCurrentProcess() == (HANDLE)(LONG_PTR)-1, "got %p", GetCurrentProcess());
+    BeginRow("looked up by name, it answers for the process");
+    IsWow64ProcessFunction isWow64 = (IsWow64ProcessFunction)(void (*)(void))GetProcAddress(kernel, "IsWow64Process");
+    BOOL answer = 99;
+    ok(isWow64 != NULL && isWow64(GetCurrentProcess(), &answer) && answer == (BOOL)wow64, "got %d, expected %d", answer,
+       (int)wow64);
+    BeginRow("an export that KERNEL32 lacks");
+    SetLastError(0xdeadbeef);
+    FARPROC none = GetProcAddress(kernel, "IsWow64Processes");
+    ok(none == NULL && GetLastError() == ERROR_PROC_NOT_FOUND, "got %p, last error %lu", (void *)none,
+       (unsigned long)GetLastError());
+
+    BeginTable("ExpandEnvironmentStringsA: the program folders as a 32-bit program sees them");
+    struct {
+        const char *source, *expected;
+    } folders[] = {
+        {"%ProgramFiles%", wow64 ? "C:\\Program Files (x86)" : "C:\\Program Files"},
+        {"%ProgramW6432%", wow64 ? "C:\\Program Files" : "%ProgramW6432%"},
+        {"%ProgramFiles(x86)%", wow64 ? "C:\\Program Files (x86)" : "%ProgramFiles(x86)%"},
+        {"%CommonProgramFiles%", wow64 ? "C:\\Program Files (x86)\\Common Files" : "C:\\Program Files\\Common Files"},
+        {"%CommonProgramW6432%", wow64 ? "C:\\Program Files\\Common Files" : "%CommonProgramW6432%"},
+    };
+    for (auto &row : folders) {
+        BeginRow(row.source);
+        char out[MAX_PATH];
+        DWORD got = ExpandEnvironmentStringsA(row.source, out, MAX_PATH);
+        int length = lstrlenA(row.expected);
+        ok(got == (DWORD)length + 1 && SameIgnoringCase(out, row.expected, length + 1), "got %lu \"%s\", expected \"%s\"",
+           (unsigned long)got, got <= MAX_PATH ? out : "", row.expected);
+    }
+
+    BeginTable("SearchPathA: the 64-bit system folder by its alias Sysnative");
+    char system[MAX_PATH], windows[MAX_PATH], native[MAX_PATH], found[MAX_PATH], expected[MAX_PATH];
+    platform::SystemFolders(system, windows);
+    wsprintfA(native, "%s\\Sysnative", windows);
+    BeginRow("KERNEL32 in the 64-bit system folder, under WoW64 alone");
+    SetLastError(0xdeadbeef);
+    DWORD got = SearchPathA(native, "kernel32.dll", NULL, MAX_PATH, found, NULL);
+    wsprintfA(expected, "%s\\kernel32.dll", native);
+    if (wow64)
+        ok(got == (DWORD)lstrlenA(expected) && SameIgnoringCase(found, expected, lstrlenA(expected) + 1),
+           "got %lu \"%s\", expected \"%s\"", (unsigned long)got, got < MAX_PATH ? found : "", expected);
+    else
+        ok(got == 0, "got %lu \"%s\": no such folder on 32-bit Windows", (unsigned long)got, got < MAX_PATH ? found : "");
+    BeginRow("and in the system folder, which GetSystemDirectoryA names");
+    got = SearchPathA(system, "kernel32.dll", NULL, MAX_PATH, found, NULL);
+    ok(got > 0 && got < MAX_PATH, "got %lu", (unsigned long)got);
+}
+
+void TestDrives()
+{
+    BeginTable("GetDriveTypeA");
+    struct {
+        const char *name;
+        const char *root;
+        UINT type;
+    } rows[] = {
+        {"the current folder's drive", NULL, DRIVE_FIXED},
+        {"drive C", "C:\\", DRIVE_FIXED},
+        {"a drive that is not there", "Q:\\", DRIVE_NO_ROOT_DIR},
+    };
+    for (auto &row : rows) {
+        BeginRow(row.name);
+        UINT got = GetDriveTypeA(row.root);
+        ok(got == row.type, "got %u, expected %u", got, row.type);
+    }
+}
+
 void RunCodePageTables(UINT codePage)
 {
     platform::SetAnsiCodePage(codePage);
@@ -2092,6 +2277,9 @@ int main(int argc, char **argv)
     GetModuleFileNameA(NULL, g_self, MAX_PATH);
 #endif
     bool codePageOnly = argc == 2 && SameText(argv[1], "codepage");
+    /* The prefix kind is the runner's to say: "win64" where the tables run under WoW64. */
+    bool wow64 = argc == 2 && SameText(argv[1], "win64");
+    (void)wow64;
     platform::Start();
     DWORD baseLength = GetCurrentDirectoryA(MAX_PATH, g_base);
     GetCurrentDirectoryW(MAX_PATH, g_baseW);
@@ -2127,15 +2315,23 @@ int main(int argc, char **argv)
         TestFoldersAndTemp();
         TestResources();
         TestRegistry();
+        TestWideText();
         TestModules();
         TestDialogs();
         TestBusyButtons();
         TestClock();
         TestProgramSearch();
+        TestDrives();
 #ifdef CONFORMANCE_WINDOWS
         TestProcesses();
+        TestWow64(wow64);
 #else
         TestInjectedFailures();
+        /* Last: the 64-bit kind stays set once it has run. */
+        for (bool kind : {false, true}) {
+            platform::SetWow64(kind);
+            TestWow64(kind);
+        }
 #endif
     }
     printf("%d checks, %d failed, %d known Wine differences met\n", g_harness.checks, g_harness.failures,

@@ -41,11 +41,17 @@ void SetCurrentFolder(const WCHAR *path);
 void PutFile(const char *path, const char *bytes);
 void SetReadOnly(const char *path, bool readOnly);
 void SetVariable(const char *name, const char *value);
+void SetVariableW(const char *name, const WCHAR *value);
+/* A REG_SZ value written in UTF-16, under HKEY_CURRENT_USER's subkey. */
+void PutWideString(const char *subkey, const char *name, const WCHAR *text);
 /* The folder that GetTempPathW gives: TMP on Windows, which it reads first. */
 void SetTempFolder(const WCHAR *path);
 /* The system folder and the Windows folder (MAX_PATH bytes each), as GetSystemDirectoryA and
    GetWindowsDirectoryA give them. */
 void SystemFolders(char *system, char *windows);
+/* The host only: 64-bit Windows under WoW64 or 32-bit Windows, each system folder holding KERNEL32 as on
+   Windows. */
+void SetWow64(bool wow64);
 /* A REG_SZ value of ASCII text stored without its NUL, as a program that writes UTF-16 may leave it. */
 LSTATUS PutStringWithoutNul(HKEY key, const char *name, const char *text);
 /* Removes the key and all below it; the host's registry is fresh at Start. */

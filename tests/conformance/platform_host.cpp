@@ -46,6 +46,18 @@ void SetCurrentFolder(const WCHAR *path)
 void PutFile(const char *path, const char *bytes) { hostwin::PutFile(std::string(path), std::string(bytes)); }
 void SetReadOnly(const char *path, bool readOnly) { hostwin::SetReadOnly(path, readOnly); }
 void SetVariable(const char *name, const char *value) { hostwin::SetEnvironment(name, value); }
+void SetVariableW(const char *name, const WCHAR *value) { hostwin::SetEnvironment(name, Text(value)); }
+void PutWideString(const char *subkey, const char *name, const WCHAR *text)
+{
+    hostwin::RegPutWide(std::string("HKCU\\") + subkey, name, Text(text));
+}
+void SetWow64(bool wow64)
+{
+    hostwin::SetWow64(wow64);
+    hostwin::PutFile(std::string(hostwin::kSystemFolder) + "\\kernel32.dll", "MZ");
+    if (wow64)
+        hostwin::PutFile(std::string(hostwin::kNativeSystemFolder) + "\\kernel32.dll", "MZ");
+}
 void SetTempFolder(const WCHAR *path) { hostwin::SetTempFolder(Text(path), false); }
 void SystemFolders(char *system, char *windows)
 {

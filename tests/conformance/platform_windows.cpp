@@ -35,6 +35,27 @@ void SetReadOnly(const char *path, bool readOnly)
 }
 
 void SetVariable(const char *name, const char *value) { SetEnvironmentVariableA(name, value); }
+void SetVariableW(const char *name, const WCHAR *value)
+{
+    WCHAR wideName[64];
+    for (int i = 0; i <= lstrlenA(name) && i < 63; i++)
+        wideName[i] = (WCHAR)(unsigned char)name[i];
+    SetEnvironmentVariableW(wideName, value);
+}
+void PutWideString(const char *subkey, const char *name, const WCHAR *text)
+{
+    HKEY key;
+    WCHAR wideName[64];
+    for (int i = 0; i <= lstrlenA(name) && i < 63; i++)
+        wideName[i] = (WCHAR)(unsigned char)name[i];
+    int length = 0;
+    while (text[length] != 0)
+        length++;
+    ok(RegCreateKeyExA(HKEY_CURRENT_USER, subkey, 0, NULL, 0, KEY_SET_VALUE, NULL, &key, NULL) == ERROR_SUCCESS,
+       "set-up: RegCreateKeyExA");
+    RegSetValueExW(key, wideName, 0, REG_SZ, (const BYTE *)text, (DWORD)((length + 1) * sizeof(WCHAR)));
+    RegCloseKey(key);
+}
 void SetTempFolder(const WCHAR *path) { SetEnvironmentVariableW(L"TMP", (LPCWSTR)path); }
 void SystemFolders(char *system, char *windows)
 {

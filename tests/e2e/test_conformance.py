@@ -1,13 +1,14 @@
 """The conformance tables (tests/conformance/) under Wine: the same rows that hold hostwin to Windows'
 documented behaviour, run against Wine's implementation of the calls. One run of the whole program in
-the prefix kind's default locale (code page 1252), and one of its code-page tables under a Japanese
-locale (code page 932); each prints every failed check with got beside expected."""
+the prefix kind's default locale (code page 1252), told the prefix kind ("win64" where it runs under
+WoW64), and one of its code-page tables under a Japanese locale (code page 932); each prints every
+failed check with got beside expected."""
 import os
 import shutil
 import subprocess
 import unittest
 
-from harness import BUILD, WineTest, host_to_windows, locale_exists
+from harness import BUILD, WIN64, WineTest, host_to_windows, locale_exists
 
 PROGRAM = os.path.join(BUILD, "conformance.exe")
 LOCALES = {1252: "en_US.UTF-8", 932: "ja_JP.UTF-8"}
@@ -30,7 +31,7 @@ class ConformanceTest(WineTest):
         self.assertEqual(0, result.returncode)
 
     def test_every_table(self):
-        self.run_tables(1252)
+        self.run_tables(1252, *(["win64"] if WIN64 else []))
 
     def test_the_code_page_tables_under_932(self):
         self.run_tables(932, "codepage")

@@ -47,9 +47,11 @@ class InstallTest(InstallCase):
         self.check_handed_archive()  # the appended path names the archive
         wait_until("the archive to go", lambda: not os.path.exists(self.archive_in(self.work)), 10)
 
-    def test_a_command_under_program_files_names_the_folder_of_32_bit_programs(self):
-        # The launcher is a 32-bit program: on 64-bit Windows its %ProgramFiles% is "Program Files (x86)".
-        # The phone installer is put there only, so a command expanded any other way names no program.
+    def test_a_command_under_program_files_starts_a_32_bit_suite_that_is_there(self):
+        # The launcher is a 32-bit program: on 64-bit Windows its %ProgramFiles% is "Program Files (x86)",
+        # the 64-bit shell's "Program Files". A suite put in the 32-bit folder only, as a 32-bit set-up
+        # does, is started from there still: the 64-bit expansion names no program (test_native has one
+        # that it does).
         # There a 64-bit set-up may have registered it, through the 64-bit registry view, and a 64-bit
         # program may read the record: extensions under HKCR and HKCU\Software are shared by both views.
         folder = "C:\\Program Files (x86)" if WIN64 else "C:\\Program Files"

@@ -41,6 +41,12 @@ inline void PutProgram(const std::string &path)
     hostwin::PutFile(path, "MZ");
 }
 
+inline void PutProgram(const std::u16string &path)
+{
+    hostwin::MakeFolder(path.substr(0, path.find_last_of(u'\\')));
+    hostwin::PutFile(path, "MZ");
+}
+
 /* The phone installer and the browser, under the classes their set-ups register; each one's program is
    there, as its set-up left it. */
 inline void RegisterInstaller(const std::string &command)

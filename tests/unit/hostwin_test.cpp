@@ -445,6 +445,34 @@ TEST_F(SandboxTest, TheSystemFoldersAreThereAndNoSearchGoesBesideTheExe)
     hostwin::SetFailureReporter([](const std::string &message) { ADD_FAILURE() << "hostwin: " << message; });
 }
 
+
+/* Under WoW64 a 32-bit program's System32 is SysWOW64 and Sysnative the 64-bit System32, in any case;
+   on 32-bit Windows both are the plain folders they name. A share's path has a place of its own. */
+TEST_F(SandboxTest, TheTwoSystemFoldersAndShares)
+{
+    std::string sandbox = SandboxOf(hostwin::HostPath("C:\\"));
+    hostwin::SetWow64(true);
+    hostwin::PutFile("C:\\Windows\\system32\\a.exe", "32");
+    hostwin::PutFile("C:\\WINDOWS\\SYSNATIVE\\b.exe", "64");
+    EXPECT_TRUE(Exists(sandbox + "/C/Windows/SysWOW64/a.exe"));
+    EXPECT_TRUE(Exists(sandbox + "/C/Windows/System32/b.exe"));
+    EXPECT_FALSE(hostwin::FileExists("C:\\Windows\\System32\\b.exe")) << "the 64-bit file through System32";
+    EXPECT_TRUE(hostwin::FileExists("C:\\Windows\\SysWOW64\\a.exe"));
+    EXPECT_FALSE(hostwin::FolderExists("C:\\Windows\\System32x"));
+
+    hostwin::Reset();
+    sandbox = SandboxOf(hostwin::HostPath("C:\\"));
+    hostwin::MakeFolder("C:\\Windows\\Sysnative");
+    hostwin::PutFile("C:\\Windows\\Sysnative\\b.exe", "a folder like any");
+    EXPECT_TRUE(Exists(sandbox + "/C/Windows/Sysnative/b.exe"));
+    EXPECT_FALSE(hostwin::FileExists("C:\\Windows\\System32\\b.exe"));
+
+    hostwin::MakeFolder("\\\\server\\share\\Setup");
+    hostwin::PutFile("\\\\server\\share\\Setup\\c.txt", "c");
+    EXPECT_EQ("c", hostwin::FileBytes("\\\\server\\share\\Setup\\c.txt"));
+    EXPECT_EQ(DRIVE_REMOTE, GetDriveTypeA("\\\\server\\share\\"));
+}
+
 /* What a file is beyond its bytes, where hostwin goes past what the conformance rows can hold Wine to:
    Windows may move a file's last-write time when the handle that wrote closes, which Wine never does. */
 class FileFactsTest : public HostTest {

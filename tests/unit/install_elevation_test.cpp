@@ -126,6 +126,61 @@ TEST_F(ElevationTest, TheShellStartsInTheWorkingFolder)
     }
 }
 
+/* An installer elevated through the shell runs in another logon session, which has none of the user's
+   network drives: from a working folder on one, or on a share, the archive is handed over from a folder
+   of our own under temp, and the working folder is left as it was. */
+TEST_F(ElevationTest, FromANetworkDriveTheArchiveGoesThroughTemp)
+{
+    const std::string own = HOSTWIN_TEMP_FOLDER "\\CW1A2C.0";
+    struct {
+        const char *name;
+        const char *folder;
+        bool remote;
+    } cases[] = {
+        {"a mapped network drive", "N:\\Setup", true},
+        {"a share", "\\\\server\\share\\Setup", true},
+        {"a local drive", "D:\\Setup", false},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        hostwin::SetRemoteDrive('N');
+        hostwin::SetCurrentDirectory(c.folder);
+        RegisterInstaller("\"C:\\Phone Suite\\install.exe\" \"%1\"");
+        std::string seen;
+        hostwin::SetStartHook([&] { seen = hostwin::FileBytes(own + "\\" PACKAGE_FILE_NAME); });
+        if (c.remote)
+            hostwin::ScriptChild({ERROR_ELEVATION_REQUIRED}); /* from the working folder */
+        NeedsAdministrator();
+        InstallPackage();
+        ASSERT_EQ(1u, hostwin::ShellStarts().size()) << c.name;
+        const hostwin::ShellStartRecord &shell = hostwin::ShellStarts()[0];
+        std::string working = std::string(c.folder) + "\\";
+        EXPECT_EQ(c.remote ? own : working, shell.directory) << c.name;
+        EXPECT_EQ("\"" + (c.remote ? own + "\\CARDWI~1.JAR" : working + "CARDWI~1.JAR") + "\"", shell.parameters)
+            << c.name;
+        EXPECT_EQ(c.remote ? 2u : 1u, hostwin::Starts().size()) << c.name << ": CreateProcessA from each folder";
+        if (c.remote) {
+            EXPECT_TRUE(seen == ReadHostFile(CARDWICK_ARCHIVE_PATH)) << c.name << ": the archive whole in temp";
+            EXPECT_EQ(own, hostwin::Starts()[1].currentDirectory) << c.name;
+        }
+        EXPECT_FALSE(hostwin::FileExists(working + PACKAGE_FILE_NAME)) << c.name << ": the working folder as it was";
+        EXPECT_TRUE(hostwin::FolderEntries(u"" HOSTWIN_TEMP_FOLDER).empty()) << c.name << ": nothing left in temp";
+        EXPECT_TRUE(hostwin::MessageBoxes().empty()) << c.name;
+    }
+}
+
+/* A program that starts without an administrator starts from the network drive itself, as before. */
+TEST_F(ElevationTest, AProgramThatNeedsNoAdministratorStartsOnTheNetworkDrive)
+{
+    hostwin::SetRemoteDrive('N');
+    hostwin::SetCurrentDirectory("N:\\Setup");
+    InstallPackage();
+    ASSERT_EQ(1u, hostwin::Starts().size());
+    EXPECT_FALSE(hostwin::Starts()[0].hasCurrentDirectory);
+    EXPECT_TRUE(hostwin::ShellStarts().empty());
+    EXPECT_TRUE(hostwin::FolderEntries(u"" HOSTWIN_TEMP_FOLDER).empty());
+}
+
 TEST_F(ElevationTest, TheWaitAndTheDeleteFollowAsAfterCreateProcess)
 {
     std::string seen;
@@ -161,7 +216,8 @@ TEST_F(ElevationTest, AShellStartThatGivesNoProcessToWaitFor)
         {"started with no process handle", {0, {0}, -1, 0, true}, [] {}, box.c_str(), kLoadedAndFreed},
         {"no SHELL32", {}, [] { hostwin::FailCall(Call::LoadLibrary, 1, ERROR_MOD_NOT_FOUND); }, box.c_str(),
          {"LoadLibraryA SHELL32"}},
-        {"SHELL32 without the call", {}, [] { hostwin::FailCall(Call::GetProcAddress, 1, ERROR_PROC_NOT_FOUND); },
+        /* The first lookup is KERNEL32's IsWow64Process, made while the program is found. */
+        {"SHELL32 without the call", {}, [] { hostwin::FailCall(Call::GetProcAddress, 2, ERROR_PROC_NOT_FOUND); },
          box.c_str(), kLoadedAndFreed},
     };
     for (auto &c : cases) {

@@ -79,10 +79,11 @@ TEST_F(OpenCommandTest, CommandLengthLimitIsTheCallersCapacity)
     struct {
         size_t length;
         int found;
-    } cases[] = {{259, 1}, {260, 0}};
+        bool quoted; /* and ends in its quote, after which only the NUL is to come */
+    } cases[] = {{259, 1, false}, {260, 0, false}, {259, 1, true}, {260, 0, true}};
     for (auto &c : cases) {
         hostwin::Reset();
-        std::string command = "x" + std::string(c.length - 1, 'c');
+        std::string command = c.quoted ? "\"" + std::string(c.length - 2, 'c') + "\"" : "x" + std::string(c.length - 1, 'c');
         Associate(".sis", "cls", command);
         std::string got;
         EXPECT_EQ(c.found, Find(".sis", &got)) << c.length << " characters";
@@ -524,6 +525,97 @@ TEST_F(OpenCommandTest, ReadRegistryStringLeavesTheBufferOnAMissingKey)
     DWORD type = 0;
     EXPECT_EQ(0, ReadRegistryString(HKEY_CLASSES_ROOT, ".none", nullptr, buffer, sizeof buffer, &type));
     EXPECT_STREQ("keep", buffer);
+}
+
+}
+
+namespace {
+
+/* Commands as set-ups write them, in UTF-16: each part that the code page cannot hold goes by its 8.3 path;
+   without one the class's command is given in the code page's best form, as one that is not to be
+   started, and a choice's is passed over for the association. */
+TEST_F(OpenCommandTest, CommandsOutsideTheCodePage)
+{
+    const std::u16string ivan = u"C:\\Users\\\u0418\u0432\u0430\u043d";
+    struct {
+        const char *name;
+        UINT codePage;
+        bool shortNames, chosen;
+        std::u16string command;
+        int found;
+        const char *expected;
+    } cases[] = {
+        {"a program under a folder outside the code page", 1252, true, false,
+         u"\"" + ivan + u"\\Phone\\install.exe\" \"%1\" /q", 1, "\"C:\\Users\\____~1\\Phone\\install.exe\" \"%1\" /q"},
+        {"no 8.3 names: the best form, not to be started", 1252, false, false,
+         u"\"" + ivan + u"\\Phone\\install.exe\" \"%1\"", COMMAND_NOT_HELD, "\"C:\\Users\\????\\Phone\\install.exe\" \"%1\""},
+        {"a choice that the code page cannot hold leaves the association", 1252, false, true,
+         u"\"" + ivan + u"\\Phone\\install.exe\" \"%1\"", 1, "registered.exe %1"},
+        {"a choice held through 8.3 names", 1252, true, true, u"\"" + ivan + u"\\Phone\\install.exe\" %1", 1,
+         "\"C:\\Users\\____~1\\Phone\\install.exe\" %1"},
+        {"a blank inside the quotes is the name's", 1252, true, false,
+         u"\"" + ivan + u"\\Phone Suite\\install.exe\" \"%1\"", 1,
+         "\"C:\\Users\\____~1\\PHONES~1\\install.exe\" \"%1\""},
+        {"letters that the code page holds go as they are", 932, true, false,
+         u"\"C:\\\u30bd\u30d5\u30c8\\install.exe\" %1", 1, "\"C:\\\x83\x5c\x83\x74\x83\x67\\install.exe\" %1"},
+        {"a best fit is not the same name", 1252, true, false, u"C:\\\u0141\u00f3d\u017a\\install.exe %1", 1,
+         "C:\\__D_~1\\install.exe %1"},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        hostwin::SetAnsiCodePage(c.codePage);
+        hostwin::SetShortNames(c.shortNames);
+        std::u16string program = c.command.substr(c.command[0] == u'"', c.command.find(u".exe") + 4 - (c.command[0] == u'"'));
+        PutProgram(program);
+        Associate(".sis", "Registered.File", "registered.exe %1");
+        if (c.chosen) {
+            Choose(".sis", "Chosen.File");
+            hostwin::RegPutWide(OpenCommandKey("Chosen.File"), nullptr, c.command);
+        } else {
+            hostwin::RegPutWide(OpenCommandKey("Registered.File"), nullptr, c.command);
+        }
+        std::string command;
+        EXPECT_EQ(c.found, Find(".sis", &command)) << c.name;
+        EXPECT_EQ(c.expected, command) << c.name;
+    }
+}
+
+/* Whatever the caller's capacity, a value is read into a buffer of 1,024 characters: one without its NUL
+   that fills it is refused, one a character shorter is terminated. */
+TEST_F(OpenCommandTest, AValueAtTheReadingBuffersLimit)
+{
+    for (size_t length : {1023u, 1024u}) {
+        hostwin::Reset();
+        hostwin::RegPut("HKCR\\.sis", nullptr, REG_SZ, "cls");
+        hostwin::RegPut(OpenCommandKey("cls"), nullptr, REG_SZ, std::string(length, 'v'));
+        std::vector<char> out(2000, '\x5a');
+        int found = FindOpenCommand(".sis", out.data(), (DWORD)out.size());
+        EXPECT_EQ(length < 1024 ? 1 : 0, found) << length << " characters without NUL";
+        if (found) {
+            EXPECT_EQ(std::string(length, 'v'), out.data());
+        }
+    }
+}
+
+/* Under a double-byte code page a command of fewer characters than the buffer can take more bytes than
+   it: one whose closing quote and NUL just fit is found, one a byte longer is not. */
+TEST_F(OpenCommandTest, ADoubleByteCommandAtTheCallersCapacity)
+{
+    for (size_t padding : {1u, 2u}) {
+        hostwin::Reset();
+        hostwin::SetAnsiCodePage(932);
+        /* A quote, 128 katakana of two bytes each, the padding, a quote: 259 bytes, or 260. */
+        std::u16string command = u"\"" + std::u16string(128, u'\u30bd') + std::u16string(padding, u'x') + u"\"";
+        Associate(".sis", "cls", "");
+        hostwin::RegPutWide(OpenCommandKey("cls"), nullptr, command);
+        std::string got;
+        int found = Find(".sis", &got);
+        EXPECT_EQ(padding == 1 ? 1 : 0, found) << 258 + padding << " bytes";
+        if (found) {
+            EXPECT_EQ(259u, got.size());
+            EXPECT_EQ('"', got.back());
+        }
+    }
 }
 
 }
