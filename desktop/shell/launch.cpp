@@ -69,8 +69,16 @@ static int InFolder(LPCSTR path, LPCSTR folder)
     return *path == '\\';
 }
 
-/* The file that name stands for: the one its App Paths registration names (the current user's before the
-   machine's, as HKEY_CLASSES_ROOT merges them), else name in the folders. native: they begin with the
+/* Where App Paths registrations are read: the current user's before the machine's, as HKEY_CLASSES_ROOT
+   merges them. On 64-bit Windows HKLM\Software is two keys, and a 32-bit program opens the 32-bit one:
+   the 64-bit shell's own comes first, then the one that 32-bit set-ups wrote. On 32-bit Windows the view
+   is ignored, and the machine's key is read twice when the name is not there. */
+static const struct {
+    HKEY root;
+    REGSAM view;
+} APP_PATHS[] = {{HKEY_CURRENT_USER, 0}, {HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY}, {HKEY_LOCAL_MACHINE, 0}};
+
+/* The file that name stands for: the one its App Paths registration names, else name in the folders. native: they begin with the
    64-bit system folder (Sysnative) and the 32-bit one after it. 0 when there is none. */
 static DWORD SearchProgram(LPCSTR name, LPSTR folders, int native, LPSTR program)
 {
@@ -80,9 +88,8 @@ static DWORD SearchProgram(LPCSTR name, LPSTR folders, int native, LPSTR program
     char registered[MAX_PATH];
     DWORD type;
     wsprintfA(key, "Software\\Microsoft\\Windows\\%s%s", "CurrentVersion\\App Paths\\", name);
-    static const HKEY roots[] = {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE};
-    for (HKEY root : roots) {
-        if (ReadRegistryString(root, key, NULL, registered, MAX_PATH, &type) == 1) {
+    for (const auto &place : APP_PATHS) {
+        if (ReadRegistryString(place.root, key, NULL, registered, MAX_PATH, &type, place.view) == 1) {
             /* A registration may quote its path. */
             LPSTR path = registered + (registered[0] == '"');
             *NameEnd(path, 1) = '\0';

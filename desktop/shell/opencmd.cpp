@@ -116,11 +116,12 @@ static int HoldInCodePage(LPWSTR command, LPSTR ansi, DWORD capacity)
     }
 }
 
-int ReadRegistryString(HKEY root, LPCSTR subkey, LPCWSTR valueName, LPSTR buffer, DWORD capacity, LPDWORD type)
+int ReadRegistryString(HKEY root, LPCSTR subkey, LPCWSTR valueName, LPSTR buffer, DWORD capacity, LPDWORD type,
+                       REGSAM view)
 {
     static WCHAR stored[STORED_TEXT_CAPACITY];
     HKEY key;
-    if (RegOpenKeyExA(root, subkey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(root, subkey, 0, KEY_QUERY_VALUE | view, &key) != ERROR_SUCCESS)
         return 0;
     if (capacity > STORED_TEXT_CAPACITY)
         capacity = STORED_TEXT_CAPACITY;

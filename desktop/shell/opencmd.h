@@ -16,7 +16,10 @@
    read as UTF-16 and given in the ANSI code page, a REG_EXPAND_SZ one expanded as the user's shell
    expands it; each part of it (a quoted name, or one between blanks) that the code page cannot hold goes
    by its 8.3 path; COMMAND_NOT_HELD when one has none. */
-int ReadRegistryString(HKEY root, LPCSTR subkey, LPCWSTR valueName, LPSTR buffer, DWORD capacity, LPDWORD type);
+/* view: 0 for the registry as this program sees it, or KEY_WOW64_64KEY for the 64-bit one (the same on
+   32-bit Windows). */
+int ReadRegistryString(HKEY root, LPCSTR subkey, LPCWSTR valueName, LPSTR buffer, DWORD capacity, LPDWORD type,
+                       REGSAM view = 0);
 /* The open command of the class the user chose for name up to end: an extension up to its NUL, or the
    scheme of an address, up to its ':' (none without one). 0 when there is no choice, or its class has no
    command that can be started. */

@@ -275,6 +275,7 @@ typedef struct _SHELLEXECUTEINFOA {
 #define KEY_SET_VALUE 0x0002u
 #define KEY_CREATE_SUB_KEY 0x0004u
 #define KEY_WRITE 0x00020006u
+#define KEY_WOW64_64KEY 0x0100u
 
 /* Drives */
 #define DRIVE_UNKNOWN 0u

@@ -122,6 +122,10 @@ void ResetWow64();
    redirected, Sysnative the 64-bit folder); whether KERNEL32 exports IsWow64Process, which GetProcAddress
    hands out. */
 std::string Wow64View(const std::string &absolute);
+/* The key that a registry path (in lower case, "hklm\\software\\...") names for a 32-bit program opening it
+   with access: under WoW64, HKLM\\Software but its Classes is the 32-bit view's, Wow6432Node, unless access
+   asks for the 64-bit one. */
+std::string RegistryView(const std::string &path, REGSAM access);
 bool HasIsWow64Process();
 BOOL WINAPI IsWow64Process(HANDLE process, PBOOL wow64);
 

@@ -196,6 +196,7 @@ LSTATUS WINAPI RegOpenKeyExA(HKEY root, LPCSTR subkey, DWORD, REGSAM access, PHK
     LSTATUS status = Resolve("RegOpenKeyExA", root, subkey, &path);
     if (status != ERROR_SUCCESS)
         return status;
+    path = RegistryView(path, access);
     auto key = g_keys.find(path);
     if (key == g_keys.end())
         return ERROR_FILE_NOT_FOUND;
@@ -274,6 +275,7 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY root, LPCSTR subkey, DWORD, LPSTR, DWORD, RE
     LSTATUS status = Resolve("RegCreateKeyExA", root, subkey, &path);
     if (status != ERROR_SUCCESS)
         return status;
+    path = RegistryView(path, access);
     bool existed = g_keys.count(path) != 0;
     if (existed && (g_keys[path].denied & access & 0xffff))
         return ERROR_ACCESS_DENIED;

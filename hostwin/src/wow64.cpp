@@ -57,6 +57,16 @@ std::string Wow64View(const std::string &absolute)
     return absolute;
 }
 
+std::string RegistryView(const std::string &path, REGSAM access)
+{
+    static const std::string software = "hklm\\software", classes = software + "\\classes",
+                             node = software + "\\wow6432node";
+    if (!g_wow64 || (access & KEY_WOW64_64KEY) || !Under(path, software) || path.size() == software.size() ||
+        Under(path, classes) || Under(path, node))
+        return path;
+    return node + path.substr(software.size());
+}
+
 BOOL WINAPI IsWow64Process(HANDLE process, PBOOL wow64)
 {
     if (process != GetCurrentProcess()) {

@@ -2183,6 +2183,39 @@ void TestProgramSearch()
 
 typedef BOOL(WINAPI *IsWow64ProcessFunction)(HANDLE, PBOOL);
 
+/* A key of HKLM\Software that a 64-bit program made: a 32-bit one opens it only when it asks for the
+   64-bit view, under WoW64; on 32-bit Windows there is one view, and the flag is ignored. */
+void TestRegistryViews(bool wow64)
+{
+    static const char subkey[] = "Software\\CardwickConformanceView";
+    BeginTable("RegOpenKeyExA: HKLM\\Software in the 64-bit view and in a 32-bit program's own");
+    platform::RemoveMachineKey64(subkey);
+    platform::RemoveKey(HKEY_LOCAL_MACHINE, subkey);
+    BeginRow("made in the 64-bit view");
+    HKEY key;
+    LSTATUS status = RegCreateKeyExA(HKEY_LOCAL_MACHINE, subkey, 0, NULL, 0, KEY_WRITE | KEY_WOW64_64KEY, NULL, &key, NULL);
+    ok(status == ERROR_SUCCESS, "got %ld", (long)status);
+    if (status == ERROR_SUCCESS)
+        RegCloseKey(key);
+    struct {
+        const char *name;
+        REGSAM view;
+        LSTATUS expected;
+    } rows[] = {
+        {"opened in the 64-bit view", KEY_WOW64_64KEY, ERROR_SUCCESS},
+        {"opened in the program's own view", 0, (LSTATUS)(wow64 ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS)},
+    };
+    for (auto &row : rows) {
+        BeginRow(row.name);
+        key = NULL;
+        status = RegOpenKeyExA(HKEY_LOCAL_MACHINE, subkey, 0, KEY_QUERY_VALUE | row.view, &key);
+        ok(status == row.expected, "got %ld, expected %ld", (long)status, (long)row.expected);
+        if (status == ERROR_SUCCESS)
+            RegCloseKey(key);
+    }
+    platform::RemoveMachineKey64(subkey);
+}
+
 /* wow64: what the machine is, as the run was told (on the host, each kind in turn). */
 void TestWow64(bool wow64)
 {
@@ -2237,6 +2270,8 @@ void TestWow64(bool wow64)
     BeginRow("and in the system folder, which GetSystemDirectoryA names");
     got = SearchPathA(system, "kernel32.dll", NULL, MAX_PATH, found, NULL);
     ok(got > 0 && got < MAX_PATH, "got %lu", (unsigned long)got);
+
+    TestRegistryViews(wow64);
 }
 
 void TestDrives()

@@ -56,6 +56,9 @@ void SetWow64(bool wow64);
 LSTATUS PutStringWithoutNul(HKEY key, const char *name, const char *text);
 /* Removes the key and all below it; the host's registry is fresh at Start. */
 void RemoveKey(HKEY root, const char *subkey);
+/* The same for a key of HKEY_LOCAL_MACHINE in the 64-bit view, which a 32-bit program under WoW64 does not
+   open by default; on 32-bit Windows the one view. */
+void RemoveMachineKey64(const char *subkey);
 
 /* The message queue of this thread, for the dialog given. */
 void ShowNow(HWND dialog);

@@ -65,6 +65,7 @@ void SystemFolders(char *system, char *windows)
     lstrcpyA(windows, hostwin::kWindowsFolder);
 }
 void RemoveKey(HKEY, const char *) {}
+void RemoveMachineKey64(const char *) {}
 /* hostwin keeps a value's bytes as they were given. */
 LSTATUS PutStringWithoutNul(HKEY key, const char *name, const char *text)
 {

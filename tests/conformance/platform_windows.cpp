@@ -63,6 +63,7 @@ void SystemFolders(char *system, char *windows)
     GetWindowsDirectoryA(windows, MAX_PATH);
 }
 void RemoveKey(HKEY root, const char *subkey) { RegDeleteTreeA(root, subkey), RegDeleteKeyA(root, subkey); }
+void RemoveMachineKey64(const char *subkey) { RegDeleteKeyExA(HKEY_LOCAL_MACHINE, subkey, KEY_WOW64_64KEY, 0); }
 
 LSTATUS PutStringWithoutNul(HKEY key, const char *name, const char *text)
 {

@@ -41,9 +41,41 @@ void Register(const char *extension, const std::u16string &command, DWORD type)
     hostwin::RegPutWide(OpenCommandKey("Registered.Class"), nullptr, command, type);
 }
 
+const std::string kAppPaths = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\install.exe";
+
+/* App Paths of the machine as the 64-bit shell reads it, and as a 32-bit set-up wrote it: on 32-bit Windows
+   both are the one key. */
+void RegisterFor64BitShell(const std::string &program) { hostwin::RegPutString("HKLM\\" + kAppPaths, nullptr, program); }
+void RegisterFor32BitSetUps(bool wow64, const std::string &program)
+{
+    hostwin::RegPutString(std::string(wow64 ? "HKLM\\Software\\Wow6432Node\\" : "HKLM\\Software\\") +
+                              kAppPaths.substr(sizeof "Software"),
+                          nullptr, program);
+}
+
 std::vector<Row> Rows()
 {
     return {
+        {"App Paths: the 64-bit registration alone", u"install.exe \"%1\"", REG_SZ,
+         [](bool) {
+             PutProgram(kFiles + "Phone Suite\\install.exe");
+             RegisterFor64BitShell(kFiles + "Phone Suite\\install.exe");
+         },
+         kFiles + "Phone Suite\\install.exe", kFiles + "Phone Suite\\install.exe"},
+        {"App Paths: a 32-bit set-up's registration alone", u"install.exe \"%1\"", REG_SZ,
+         [](bool wow64) {
+             PutProgram(kFilesX86 + "Phone Suite\\install.exe");
+             RegisterFor32BitSetUps(wow64, kFilesX86 + "Phone Suite\\install.exe");
+         },
+         kFilesX86 + "Phone Suite\\install.exe", kFilesX86 + "Phone Suite\\install.exe"},
+        {"App Paths: both views, the 64-bit shell's first", u"install.exe \"%1\"", REG_SZ,
+         [](bool wow64) {
+             PutProgram(kFiles + "Phone Suite\\install.exe");
+             PutProgram(kFilesX86 + "Phone Suite\\install.exe");
+             RegisterFor32BitSetUps(wow64, kFilesX86 + "Phone Suite\\install.exe");
+             RegisterFor64BitShell(kFiles + "Phone Suite\\install.exe");
+         },
+         kFiles + "Phone Suite\\install.exe", kFiles + "Phone Suite\\install.exe"},
         {"a bare name only in the 64-bit system folder", u"phonesys.exe \"%1\"", REG_SZ,
          [](bool wow64) { In64BitSystemFolder(wow64, "phonesys.exe"); }, "", kNative + "phonesys.exe"},
         {"a bare name in both system folders", u"phonesys.exe \"%1\"", REG_SZ,
