@@ -6,15 +6,7 @@
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
-
-static void LogLine(const char *logPath, const char *key, const char *value)
-{
-    FILE *log = fopen(logPath, "ab");
-    if (log == NULL)
-        return;
-    fprintf(log, "%s=%s\n", key, value);
-    fclose(log);
-}
+#include "log_line.h"
 
 int main(int argc, char **argv)
 {

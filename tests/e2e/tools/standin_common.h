@@ -1,8 +1,9 @@
-/* Shared by the stand-in programs: their argument, and a log line appended to a file. */
+/* Shared by the stand-in programs: their argument, and (log_line.h) a log line appended to a file. */
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include "log_line.h"
 
 /* The command line's last argument: the last quoted string, or else the last blank-separated word. */
 static void LastArgument(char *argument, size_t capacity)
@@ -22,13 +23,4 @@ static void LastArgument(char *argument, size_t capacity)
             start--;
     }
     snprintf(argument, capacity, "%.*s", (int)(end - start), start);
-}
-
-static void LogLine(const char *logPath, const char *key, const char *value)
-{
-    FILE *log = fopen(logPath, "ab");
-    if (log == NULL)
-        return;
-    fprintf(log, "%s=%s\n", key, value);
-    fclose(log);
 }
