@@ -1,7 +1,6 @@
 #ifndef CARDWICK_EXTRACT_H
 #define CARDWICK_EXTRACT_H
 #include <windows.h>
-#include "common/ansitext.h"
 
 /* The debug line of a WriteFile that failed outright. */
 #define WRITE_FAILED_DEBUG_LINE "WriteFile() - failed\n"

@@ -4,7 +4,7 @@
 #include "fixture.h"
 
 #include "install/handoff.h"
-#include "shell/launch.h"
+#include "shell/program.h"
 #include "shell/webpage.h"
 
 namespace {

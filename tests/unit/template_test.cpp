@@ -1,6 +1,5 @@
 #include "fixture.h"
 
-#include "shell/launch.h"
 #include "shell/template.h"
 
 namespace {
