@@ -92,8 +92,10 @@ static HandOffResult NotStarted(HWND mainMenu, LPCSTR commandLine)
     return INSTALLER_NOT_SEEN_TO_END;
 }
 
-/* Starts the phone installer on the archive at archivePath, in folder (NULL: the working folder), and
-   waits for it. What it answers: HandOffResult. */
+/* Returns INSTALLER_ENDED when the phone installer, started on the archive at archivePath in folder (NULL:
+   the working folder), was seen to end; ON_NETWORK_DRIVE when it needs an administrator and could not see
+   the archive there; else INSTALLER_NOT_SEEN_TO_END, the user told why, unless they declined to elevate it.
+   Three steps: build the command line, start it (one return for each cause), wait. */
 static HandOffResult HandOff(HWND mainMenu, LPCSTR archivePath, LPCSTR folder)
 {
     char commandLine[INSTALLER_COMMAND_CAPACITY];
