@@ -167,6 +167,7 @@ TEST_F(OpenCommandTest, CapacitiesAndExpansionsAtTheirLimits)
         {"capacity 0, expandable", REG_EXPAND_SZ, expandable, "r", 0, false, 0, nullptr},
         {"capacity 1", REG_SZ, "viewer.exe %1", "", 1, false, 0, ""},
         {"capacity 1, expandable", REG_EXPAND_SZ, expandable, "r", 1, false, 0, ""},
+        {"capacity 1, an empty command with its NUL", REG_SZ, "", "", 1, false, 1, ""},
         {"expansion fails", REG_EXPAND_SZ, expandable, "r", MAX_PATH, true, 0, ""},
         {"expands to 259 characters", REG_EXPAND_SZ, expandable, std::string(253, 'r'), MAX_PATH, false, 1,
          nullptr},
@@ -456,6 +457,20 @@ TEST_F(OpenCommandTest, AChoiceAloneIsFoundAndAnUnusableOneAloneIsNot)
     command = "unchanged";
     EXPECT_EQ(0, Find(".sis", &command)) << "a command too long for the buffer leaves nothing behind";
     EXPECT_EQ("", command);
+}
+
+/* The choice's lookup takes the caller's capacity as it is: with none, nothing is written; with one byte,
+   no command but the empty one, which is no command to start. */
+TEST_F(OpenCommandTest, AChoiceAtCapacitiesZeroAndOne)
+{
+    for (DWORD capacity : {0u, 1u}) {
+        hostwin::Reset();
+        Choose(".sis", "Chosen.sis", "chosen.exe %1");
+        Guarded<MAX_PATH> out;
+        EXPECT_EQ(0, FindChosenCommand(FILE_CHOICES, ".sis", '\0', out.data(), capacity)) << "capacity " << capacity;
+        EXPECT_TRUE(out.IntactFrom(capacity)) << "written past capacity " << capacity;
+        EXPECT_EQ(0, hostwin::OpenKeys()) << "capacity " << capacity;
+    }
 }
 
 TEST_F(OpenCommandTest, EachLookupReadsTheChoiceAfresh)
