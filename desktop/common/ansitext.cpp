@@ -1,9 +1,5 @@
 #include "common/ansitext.h"
-
-int PathDelivered(DWORD length)
-{
-    return length - 1 < MAX_PATH - 1;
-}
+#include "common/delivered.h"
 
 static int ExactAnsiText(LPCWSTR wide, LPSTR ansi, int capacity)
 {

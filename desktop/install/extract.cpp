@@ -1,4 +1,6 @@
 #include "install/extract.h"
+#include "common/ansitext.h"
+#include "common/delivered.h"
 #include "install/pause.h"
 
 /* The folder that wide names, as delivered by a call that reported `delivered`, with fileName appended;
@@ -65,7 +67,7 @@ static int WriteWhole(HANDLE file, LPCSTR bytes, DWORD size)
         if (size == 0)
             return 1;
         bytes += piece;
-        PauseBetweenPolls(0);
+        PauseAnswering(0);
     }
 }
 

@@ -1,15 +1,18 @@
 #include "install/handoff.h"
-#include "install/pause.h"
+#include "common/delivered.h"
 #include "install/extract.h"
+#include "install/pause.h"
 #include "setup/setup.h"
 #include "shell/launch.h"
-#include "shell/opencmd.h"
+#include "shell/program.h"
+#include "shell/template.h"
 
-int BuildInstallerCommand(LPSTR commandLine, LPCSTR shortPath)
+CommandFound BuildInstallerCommand(LPSTR commandLine, LPCSTR shortPath)
 {
     char openCommand[MAX_PATH];
-    int found = FindOpenCommand(".sis", openCommand, MAX_PATH);
-    return found && BuildCommandLine(commandLine, INSTALLER_COMMAND_CAPACITY, openCommand, shortPath) ? found : 0;
+    CommandFound found = FindOpenCommand(".sis", openCommand, MAX_PATH);
+    return found && BuildCommandLine(commandLine, INSTALLER_COMMAND_CAPACITY, openCommand, shortPath) ? found
+                                                                                                      : COMMAND_NONE;
 }
 
 static void ShowFailure(HWND mainMenu, LPCSTR verb, LPCSTR subject)
@@ -23,80 +26,108 @@ static void ShowFailure(HWND mainMenu, LPCSTR verb, LPCSTR subject)
     MessageBoxA(NULL, message, CARDWICK_BOX_CAPTION, MB_OK);
 }
 
+/* What HandOff answers. */
+enum HandOffResult {
+    /* Not started, or not seen to end: the installer may still be reading the archive. */
+    INSTALLER_NOT_SEEN_TO_END = 0,
+    /* Seen to end: the archive is done with. */
+    INSTALLER_ENDED = 1,
+    /* An installer that needs an administrator could not see the archive in the working folder: nothing
+       was started, and the archive there is done with. */
+    ON_NETWORK_DRIVE = 2,
+};
+
+/* Returns the command line that opens the archive by its short path, which the installer takes whatever
+   its code page; COMMAND_NONE when there is no short path to hand over, or no command that fits. */
+static CommandFound BuildArchiveCommand(LPSTR commandLine, LPCSTR archivePath)
+{
+    char shortPath[MAX_PATH];
+    if (!PathDelivered(GetShortPathNameA(archivePath, shortPath, MAX_PATH)))
+        return COMMAND_NONE;
+    return BuildInstallerCommand(commandLine, shortPath);
+}
+
+/* Returns 0 when the program that needs an administrator runs, started through the shell in the folder
+   that holds the archive (folder, or else the working folder); else the reason (ERROR_CANCELLED: the user
+   declined). */
+static DWORD StartElevated(LPCSTR program, LPCSTR parameters, LPCSTR folder, HWND owner, PROCESS_INFORMATION *child)
+{
+    char workingFolder[MAX_PATH];
+    if (folder == NULL) {
+        MakeWorkingFolderPath("", workingFolder);
+        folder = workingFolder;
+    }
+    return StartThroughShell(program, parameters, folder, owner, child);
+}
+
 static int IsStillRunning(HANDLE process, DWORD exitCode)
 {
     /* A child may end with 259 itself; only the process handle tells that apart. */
     return exitCode == STILL_ACTIVE && WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
 }
 
-/* Returns 0 when not even the first exit-code query answered. */
-static int WaitForInstaller(HANDLE process)
+/* Returns INSTALLER_ENDED once the installer was seen to end, or its exit code could no longer be asked;
+   INSTALLER_NOT_SEEN_TO_END when not even the first query answered. */
+static HandOffResult WaitForInstaller(HANDLE process)
 {
     DWORD exitCode;
     if (!GetExitCodeProcess(process, &exitCode))
-        return 0;
-    int ended = 0;
-    for (;;) {
-        if (IsStillRunning(process, exitCode)) {
-            OutputDebugStringA(POLL_DEBUG_LINE);
-            PauseBetweenPolls(1000);
-        } else {
-            ended = 1;
-        }
-        /* Also after the end was seen, on purpose: the poll has always made k + 2 queries for k pauses. */
-        if (!GetExitCodeProcess(process, &exitCode) || ended)
-            return 1;
+        return INSTALLER_NOT_SEEN_TO_END;
+    while (IsStillRunning(process, exitCode)) {
+        OutputDebugStringA(POLL_DEBUG_LINE);
+        PauseAnswering(1000);
+        if (!GetExitCodeProcess(process, &exitCode))
+            return INSTALLER_ENDED;
     }
+    /* One query more after the end was seen, on purpose: the poll has always made k + 2 queries for k
+       pauses. */
+    GetExitCodeProcess(process, &exitCode);
+    return INSTALLER_ENDED;
 }
 
-/* A program whose manifest wants an administrator goes to the shell, in the folder that holds the archive:
-   folder, or else the working folder, made in scratch (MAX_PATH bytes, free now that the short path is on
-   the command line). */
-static DWORD StartElevated(LPCSTR program, LPCSTR parameters, LPCSTR folder, LPSTR scratch, HWND owner,
-                           PROCESS_INFORMATION *child)
+/* Shows that the installer could not be started, and answers so. */
+static HandOffResult NotStarted(HWND mainMenu, LPCSTR commandLine)
 {
-    if (folder == NULL) {
-        MakeWorkingFolderPath("", scratch);
-        folder = scratch;
-    }
-    return StartThroughShell(program, parameters, folder, owner, child);
+    ShowFailure(mainMenu, FAILURE_START, commandLine);
+    return INSTALLER_NOT_SEEN_TO_END;
 }
 
-/* What HandOff gives when an installer that needs an administrator could not see the archive in the
-   working folder: nothing was started, and the archive there is done with. */
-#define ON_NETWORK_DRIVE 2
-
-/* Starts the phone installer on the archive at archivePath, in folder (NULL: the working folder), and
-   waits for it. 1 when it was seen to end: the archive is then done with; or ON_NETWORK_DRIVE. */
-static int HandOff(HWND mainMenu, LPCSTR archivePath, LPCSTR folder)
+/* Returns INSTALLER_ENDED when the phone installer, started on the archive at archivePath in folder (NULL:
+   the working folder), was seen to end; ON_NETWORK_DRIVE when it needs an administrator and could not see
+   the archive there; else INSTALLER_NOT_SEEN_TO_END, the user told why, unless they declined to elevate it.
+   Three steps: build the command line, start it (one return for each cause), wait. */
+static HandOffResult HandOff(HWND mainMenu, LPCSTR archivePath, LPCSTR folder)
 {
-    char shortPath[MAX_PATH];
     char commandLine[INSTALLER_COMMAND_CAPACITY];
-
-    if (!PathDelivered(GetShortPathNameA(archivePath, shortPath, MAX_PATH)))
-        return 0; /* no short path to hand over */
-    int built = BuildInstallerCommand(commandLine, shortPath);
-    if (!built)
-        return 0;
-
-    PROCESS_INFORMATION child;
     char program[MAX_PATH];
+    PROCESS_INFORMATION child;
+
+    CommandFound built = BuildArchiveCommand(commandLine, archivePath);
+    if (built == COMMAND_NONE)
+        return INSTALLER_NOT_SEEN_TO_END;
+    /* Its best form is shown, never started. */
+    if (built == COMMAND_NOT_HELD)
+        return NotStarted(mainMenu, commandLine);
     /* Named to CreateProcessA, which would otherwise look beside the launcher and in the working folder. */
-    LPSTR parameters = built == COMMAND_NOT_HELD ? NULL : FindProgram(commandLine, program);
-    if (parameters == NULL || !StartProcess(commandLine, &child, program, folder)) {
-        DWORD error = parameters == NULL ? 0 : GetLastError();
+    LPSTR parameters = FindProgram(commandLine, program);
+    if (parameters == NULL)
+        return NotStarted(mainMenu, commandLine);
+    if (!StartProcess(commandLine, &child, program, folder)) {
+        if (GetLastError() != ERROR_ELEVATION_REQUIRED)
+            return NotStarted(mainMenu, commandLine);
         /* The elevated installer runs in a logon session of its own, which has none of the user's network
            drives (a share's path is one too): it would not see the archive in the working folder. */
-        if (error == ERROR_ELEVATION_REQUIRED && folder == NULL && GetDriveTypeA(NULL) == DRIVE_REMOTE)
+        if (folder == NULL && GetDriveTypeA(NULL) == DRIVE_REMOTE)
             return ON_NETWORK_DRIVE;
-        if (error != ERROR_ELEVATION_REQUIRED ||
-            (error = StartElevated(program, parameters, folder, shortPath, mainMenu, &child)) != 0) {
-            if (error != ERROR_CANCELLED) /* a declined elevation prompt needs no second word */
-                ShowFailure(mainMenu, FAILURE_START, commandLine);
-            return 0;
-        }
+        DWORD error = StartElevated(program, parameters, folder, mainMenu, &child);
+        /* A declined elevation prompt needs no second word. */
+        if (error == ERROR_CANCELLED)
+            return INSTALLER_NOT_SEEN_TO_END;
+        if (error != 0)
+            return NotStarted(mainMenu, commandLine);
     }
-    int ended = WaitForInstaller(child.hProcess);
+
+    HandOffResult ended = WaitForInstaller(child.hProcess);
     CloseHandle(child.hProcess);
     if (child.hThread != NULL)
         CloseHandle(child.hThread);
@@ -132,12 +163,12 @@ void InstallPackage(HWND mainMenu)
 
     MakeWorkingFolderPath(PACKAGE_FILE_NAME, archivePath);
     /* The licence dialog has just gone: draw what it covered before the write, however long that takes. */
-    PauseBetweenPolls(0);
+    PauseAnswering(0);
     /* An older or cut file in the folder would be installed as this edition: hand over only our own. */
     HANDLE held = ExtractResourceToFile(g_hInstance, "SIS", IDR_PACKAGE, archivePath);
     if (held != INVALID_HANDLE_VALUE) {
-        int ended = HandOff(mainMenu, archivePath, NULL);
-        LetGo(held, ended ? archivePath : NULL);
+        HandOffResult ended = HandOff(mainMenu, archivePath, NULL);
+        LetGo(held, ended != INSTALLER_NOT_SEEN_TO_END ? archivePath : NULL);
         if (ended != ON_NETWORK_DRIVE)
             return;
     }

@@ -1,6 +1,7 @@
 #ifndef CARDWICK_HANDOFF_H
 #define CARDWICK_HANDOFF_H
 #include <windows.h>
+#include "shell/opencmd.h"
 
 /* The open command and the short path twice, each as long as a path buffer, NUL included: a command of up
    to MAX_PATH - 1 characters takes the short path appended, quoted or not, or in the place of up to two
@@ -16,9 +17,12 @@
 /* The wait's debug line, once for each pause between two looks at the phone installer. */
 #define POLL_DEBUG_LINE "Sleeping for a second.....\n"
 
-/* mainMenu: the window the user works in, which owns what the hand-off shows; NULL for none. */
+/* Writes the archive, hands it to the phone installer, waits for it and deletes the archive; tells the user
+   when nothing could be installed. mainMenu: the window the user works in, which owns what the hand-off
+   shows; NULL for none. The road: docs/behaviour.md#install. */
 void InstallPackage(HWND mainMenu = NULL);
-/* commandLine: INSTALLER_COMMAND_CAPACITY bytes. */
-int BuildInstallerCommand(LPSTR commandLine, LPCSTR shortPath);
+/* Returns the lookup of the installer's command line on shortPath, built into commandLine
+   (INSTALLER_COMMAND_CAPACITY bytes); COMMAND_NONE also when the line does not fit. */
+CommandFound BuildInstallerCommand(LPSTR commandLine, LPCSTR shortPath);
 
 #endif

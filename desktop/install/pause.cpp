@@ -5,7 +5,7 @@
    that has not peeked for 5 s is judged hung, so every pause peeks. Only sent messages and WM_PAINT are
    handled; posted input stays queued, so no command runs nested, but the menu is drawn (the hand-off drops
    the clicks and keys once it has ended). */
-void PauseBetweenPolls(DWORD milliseconds)
+void PauseAnswering(DWORD milliseconds)
 {
     DWORD start = GetTickCount();
     for (;;) {

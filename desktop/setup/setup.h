@@ -40,6 +40,7 @@ extern HINSTANCE g_hInstance;
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 INT_PTR CALLBACK MainDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+/* Shows the licence; on Yes installs with the menu's buttons greyed, then writes the installation record. */
 void OnInstall(HWND mainMenu);
 /* TRUE: the menu's buttons disabled and drawn greyed while the hand-off runs. FALSE: enabled again, the
    clicks and keys given meanwhile dropped unanswered, the keyboard focus on Install. */
@@ -48,7 +49,10 @@ void ShowMenuBusy(HWND mainMenu, BOOL busy);
 /* The licence box shows at most this many bytes; configure refuses a longer licence. */
 #define LICENSE_MAX_BYTES 10000
 INT_PTR CALLBACK LicenseDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+/* Puts the licence resource, at most LICENSE_MAX_BYTES of it, into textBox. */
 void LoadLicenseText(HWND textBox);
+/* Formats the label's own text, a format with one "%s", with CARDWICK_VERSION; a label too long to format
+   stays as it is. */
 void FormatVersionLabel(HWND label);
 #endif
 

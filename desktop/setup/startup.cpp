@@ -1,6 +1,7 @@
 /* The process start-up of the Windows build: the exe links no C runtime, so this is its entry point. */
 #include "setup/setup.h"
 #include "buildcfg.h"
+#include "common/exports.h"
 
 typedef BOOL(WINAPI *SetDefaultDllDirectoriesFunction)(DWORD);
 
@@ -9,9 +10,10 @@ typedef BOOL(WINAPI *SetDefaultDllDirectoriesFunction)(DWORD);
    2011 update, lacks the call; the search then stays as it was. */
 static void RestrictDllSearch(void)
 {
-    FARPROC found = GetProcAddress(GetModuleHandleA("KERNEL32"), "SetDefaultDllDirectories");
-    if (found != NULL)
-        ((SetDefaultDllDirectoriesFunction)(void (*)(void))found)(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    auto setDefaultDllDirectories =
+        ExportOf<SetDefaultDllDirectoriesFunction>(GetModuleHandleA("KERNEL32"), "SetDefaultDllDirectories");
+    if (setDefaultDllDirectories != NULL)
+        setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
 #ifdef CARDWICK_MANIFEST_FILE
@@ -32,10 +34,11 @@ typedef BOOL(WINAPI *InitCommonControlsExFunction)(const CommonControlsInit *);
 static void LoadCurrentControls(void)
 {
     HMODULE controls = LoadLibraryA("comctl32.dll");
-    FARPROC found = controls != NULL ? GetProcAddress(controls, "InitCommonControlsEx") : NULL;
-    if (found != NULL) {
+    auto initCommonControlsEx =
+        controls != NULL ? ExportOf<InitCommonControlsExFunction>(controls, "InitCommonControlsEx") : NULL;
+    if (initCommonControlsEx != NULL) {
         CommonControlsInit classes = { sizeof classes, STANDARD_CONTROL_CLASSES };
-        ((InitCommonControlsExFunction)(void (*)(void))found)(&classes);
+        initCommonControlsEx(&classes);
     }
 }
 #endif

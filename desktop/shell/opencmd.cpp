@@ -1,6 +1,7 @@
 #include "shell/opencmd.h"
 #include "common/ansitext.h"
-#include "shell/launch.h"
+#include "common/delivered.h"
+#include "common/wow64.h"
 
 #define CLASS_KEY_CAPACITY 128
 #define OPEN_COMMAND_SUFFIX "\\shell\\open\\command"
@@ -29,7 +30,10 @@ static int EndAsString(LPWSTR text, DWORD capacity, DWORD size, DWORD type)
     return 1;
 }
 
-/* Where the part that begins at text ends: at a quote, or at a blank outside quotes. */
+/* Where the part that begins at text ends: at a quote, or at a blank outside quotes. Unlike the program's
+   name in program.cpp, which ends where CreateProcessA ends it, a part also ends at a quote inside it: the
+   command is cut into the pieces that the code page converts, each path by its 8.3 path, and a quote is
+   never part of a path. */
 static LPWSTR PartEnd(LPWSTR text, int quoted)
 {
     while (*text != 0 && *text != '"' && (quoted || (*text != ' ' && *text != '\t')))
@@ -71,10 +75,10 @@ static int NameNativeFolders(LPWSTR command)
     return renamed;
 }
 
-/* Whether the expansion of source is in target (MAX_PATH characters): not when it failed (0) or did not fit. */
-static int ExpandInto(LPCWSTR source, LPWSTR target)
+/* Returns 1 when target (MAX_PATH characters) holds the expansion of source. */
+static int ExpandedInto(LPCWSTR source, LPWSTR target)
 {
-    return ExpandEnvironmentStringsW(source, target, MAX_PATH) - 1 < MAX_PATH;
+    return Delivered(ExpandEnvironmentStringsW(source, target, MAX_PATH), MAX_PATH);
 }
 
 /* An expandable command as the user's shell expands it; NULL when it does not fit. On 64-bit Windows that
@@ -83,17 +87,17 @@ static int ExpandInto(LPCWSTR source, LPWSTR target)
 static LPWSTR ExpandAsTheShell(LPWSTR stored)
 {
     static WCHAR plain[MAX_PATH], native[MAX_PATH];
-    int plainFits = ExpandInto(stored, plain);
-    if (IsWow64() && NameNativeFolders(stored) && ExpandInto(stored, native) &&
+    int plainFits = ExpandedInto(stored, plain);
+    if (IsWow64() && NameNativeFolders(stored) && ExpandedInto(stored, native) &&
         (!plainFits || NamesFile(native) || !NamesFile(plain)))
         return native;
     return plainFits ? plain : NULL;
 }
 
-/* The command in the code page, each part of it (a quoted name, or one between blanks) that the code page
-   cannot hold by its 8.3 path. 1: held exactly; COMMAND_NOT_HELD when a part has no 8.3 path, with the
-   code page's best form ("?" for what it lacks); 0 when it does not fit. */
-static int HoldInCodePage(LPWSTR command, LPSTR ansi, DWORD capacity)
+/* Returns COMMAND_FOUND when ansi holds the command in the code page, each part of it (a quoted name, or one
+   between blanks) that the code page cannot hold by its 8.3 path; COMMAND_NOT_HELD when a part has no 8.3
+   path, with the code page's best form ("?" for what it lacks); COMMAND_NONE when it does not fit. */
+static CommandFound HoldInCodePage(LPWSTR command, LPSTR ansi, DWORD capacity)
 {
     int length = 0, quoted = 0;
     for (LPWSTR part = command;;) {
@@ -103,51 +107,59 @@ static int HoldInCodePage(LPWSTR command, LPSTR ansi, DWORD capacity)
         int held = ExactAnsiPath(part, ansi + length, (int)capacity - length);
         *end = kept;
         if (held < 0)
-            return WideCharToMultiByte(CP_ACP, 0, command, -1, ansi, (int)capacity, NULL, NULL) ? COMMAND_NOT_HELD : 0;
+            return WideCharToMultiByte(CP_ACP, 0, command, -1, ansi, (int)capacity, NULL, NULL) ? COMMAND_NOT_HELD
+                                                                                                   : COMMAND_NONE;
         length += held;
         if (kept == 0)
-            return 1;
+            return COMMAND_FOUND;
         /* A quote or a blank, and room for at least the NUL after it. */
         if ((DWORD)length + 2 > capacity)
-            return 0;
+            return COMMAND_NONE;
         ansi[length++] = (char)kept;
         quoted ^= kept == '"';
         part = end + 1;
     }
 }
 
-int ReadRegistryString(HKEY root, LPCSTR subkey, LPCWSTR valueName, LPSTR buffer, DWORD capacity, LPDWORD type,
-                       REGSAM view)
+int MakeWindowsKey(LPSTR key, LPCSTR under, LPCSTR name)
+{
+    return wsprintfA(key, "Software\\Microsoft\\Windows\\%s%s", under, name);
+}
+
+CommandFound ReadRegistryString(HKEY root, LPCSTR subkey, LPCWSTR valueName, LPSTR buffer, DWORD capacity,
+                                LPDWORD type, REGSAM view)
 {
     static WCHAR stored[STORED_TEXT_CAPACITY];
     HKEY key;
     if (RegOpenKeyExA(root, subkey, 0, KEY_QUERY_VALUE | view, &key) != ERROR_SUCCESS)
-        return 0;
+        return COMMAND_NONE;
     if (capacity > STORED_TEXT_CAPACITY)
         capacity = STORED_TEXT_CAPACITY;
     DWORD size = capacity * sizeof(WCHAR);
     LONG status = RegQueryValueExW(key, valueName, NULL, type, (LPBYTE)stored, &size);
     RegCloseKey(key);
     if (status != ERROR_SUCCESS || !EndAsString(stored, capacity, size, *type))
-        return 0;
+        return COMMAND_NONE;
     /* An unexpanded %SystemRoot% would lose its "%" signs in the template expansion and name no program. */
     LPWSTR text = *type == REG_EXPAND_SZ ? ExpandAsTheShell(stored) : stored;
-    return text != NULL ? HoldInCodePage(text, buffer, capacity) : 0;
+    return text != NULL ? HoldInCodePage(text, buffer, capacity) : COMMAND_NONE;
 }
 
-/* The class that the value names (an association's default value, a choice's "ProgId"), and the open
-   command that class has under HKEY_CLASSES_ROOT. Without one, the command is left empty. */
-static int ReadClassCommand(HKEY root, LPCSTR key, LPCWSTR valueName, LPSTR command, DWORD capacity)
+/* Returns the lookup of the open command that the class has under HKEY_CLASSES_ROOT, the class being what
+   the value names (an association's default value, a choice's "ProgId"). Without one, the command is left
+   empty. */
+static CommandFound ReadClassCommand(HKEY root, LPCSTR key, LPCWSTR valueName, LPSTR command, DWORD capacity)
 {
     char keyPath[CLASS_KEY_CAPACITY];
     DWORD type;
+    CommandFound found = COMMAND_NONE;
     /* Read with room left for the suffix: a class name of more than 108 characters does not fit. */
-    int found = ReadRegistryString(root, key, valueName, keyPath, CLASS_KEY_CAPACITY + 1 - sizeof OPEN_COMMAND_SUFFIX, &type) == 1;
-    if (found) {
+    if (ReadRegistryString(root, key, valueName, keyPath, CLASS_KEY_CAPACITY + 1 - sizeof OPEN_COMMAND_SUFFIX,
+                           &type) == COMMAND_FOUND) {
         lstrcatA(keyPath, OPEN_COMMAND_SUFFIX);
         found = ReadRegistryString(HKEY_CLASSES_ROOT, keyPath, NULL, command, capacity, &type);
     }
-    if (!found)
+    if (found == COMMAND_NONE)
         command[0] = '\0';
     return found;
 }
@@ -156,10 +168,9 @@ int FindChosenCommand(LPCSTR choices, LPCSTR name, char end, LPSTR command, DWOR
 {
     if (capacity == 0)
         return 0;
-    /* wsprintfA writes at most 1,024 bytes, the NUL included: a suffix always fits behind them. What it
-       cuts is longer than any key name and opens nothing. */
-    char key[1024 + LONGEST_CHOICE_KEY];
-    wsprintfA(key, "Software\\Microsoft\\Windows\\%s%s", choices, name);
+    /* A suffix always fits behind what MakeWindowsKey writes. */
+    char key[WINDOWS_KEY_CAPACITY + LONGEST_CHOICE_KEY];
+    MakeWindowsKey(key, choices, name);
     LPSTR at = key;
     while (*at != end) {
         if (*at == '\0')
@@ -169,19 +180,20 @@ int FindChosenCommand(LPCSTR choices, LPCSTR name, char end, LPSTR command, DWOR
     for (unsigned i = 0; i < sizeof CHOICE_KEYS / sizeof CHOICE_KEYS[0]; i++) {
         lstrcpyA(at, CHOICE_KEYS[i]);
         /* An empty command is a verb that only a DelegateExecute handler carries out: no program to start. */
-        if (ReadClassCommand(HKEY_CURRENT_USER, key, WIDE("ProgId"), command, capacity) == 1 && command[0] != '\0')
+        if (ReadClassCommand(HKEY_CURRENT_USER, key, WIDE("ProgId"), command, capacity) == COMMAND_FOUND &&
+            command[0] != '\0')
             return 1;
     }
     return 0;
 }
 
-int FindOpenCommand(LPCSTR extension, LPSTR command, DWORD capacity)
+CommandFound FindOpenCommand(LPCSTR extension, LPSTR command, DWORD capacity)
 {
     if (capacity == 0)
-        return 0;
+        return COMMAND_NONE;
     /* HKEY_CLASSES_ROOT keeps what set-ups registered; Windows 8 and later open a file with the user's
        choice when there is one. */
     if (FindChosenCommand(FILE_CHOICES, extension, '\0', command, capacity))
-        return 1;
+        return COMMAND_FOUND;
     return ReadClassCommand(HKEY_CLASSES_ROOT, extension, NULL, command, capacity);
 }

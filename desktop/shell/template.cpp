@@ -47,7 +47,7 @@ static int ExpandPercent(OUTPUT_TEXT *out, char next, const LPCSTR *arguments, i
     return 1;
 }
 
-static int ExpandInto(OUTPUT_TEXT *out, LPCSTR scan, const LPCSTR *arguments, int argumentCount)
+static int PutExpanded(OUTPUT_TEXT *out, LPCSTR scan, const LPCSTR *arguments, int argumentCount)
 {
     int substituted = 0;
     while (*scan != '\0') {
@@ -70,9 +70,9 @@ int ExpandAppending(LPSTR output, int capacity, LPCSTR commandTemplate, LPCSTR a
     *fitted = 0;
     if (capacity < 1)
         return 0;
-    int substituted = ExpandInto(&out, commandTemplate, arguments, argumentCount);
+    int substituted = PutExpanded(&out, commandTemplate, arguments, argumentCount);
     if (!substituted && appended != NULL)
-        ExpandInto(&out, appended, arguments, argumentCount);
+        PutExpanded(&out, appended, arguments, argumentCount);
     *fitted = out.length < capacity;
     output[*fitted ? out.length : 0] = '\0';
     return substituted;
@@ -82,4 +82,21 @@ int ExpandCommandTemplate(LPSTR output, int capacity, LPCSTR commandTemplate,
                           const LPCSTR *arguments, int argumentCount, int *fitted)
 {
     return ExpandAppending(output, capacity, commandTemplate, NULL, arguments, argumentCount, fitted);
+}
+
+static int HasBlank(LPCSTR text)
+{
+    for (; *text != '\0'; text++) {
+        if (*text == ' ' || *text == '\t')
+            return 1;
+    }
+    return 0;
+}
+
+int BuildCommandLine(LPSTR commandLine, int capacity, LPCSTR openCommand, LPCSTR argument)
+{
+    int fitted;
+    /* A path with a blank (a volume without short names) would reach the program split in pieces: quote it. */
+    ExpandAppending(commandLine, capacity, openCommand, HasBlank(argument) ? " \"%1\"" : " %1", &argument, 1, &fitted);
+    return fitted;
 }

@@ -1,6 +1,8 @@
 #include "shell/webpage.h"
 #include "shell/launch.h"
 #include "shell/opencmd.h"
+#include "shell/program.h"
+#include "shell/template.h"
 
 void OpenWebPage(LPCSTR address)
 {
@@ -9,7 +11,7 @@ void OpenWebPage(LPCSTR address)
     /* The default browser is the user's choice for the address's scheme; the ".html" road is older. A
        command that the code page cannot hold is not started: nothing is shown on this road. */
     if (!FindChosenCommand(URL_CHOICES, address, ':', openCommand, MAX_PATH) &&
-        FindOpenCommand(".html", openCommand, MAX_PATH) != 1)
+        FindOpenCommand(".html", openCommand, MAX_PATH) != COMMAND_FOUND)
         return;
     if (!BuildCommandLine(commandLine, BROWSER_COMMAND_CAPACITY, openCommand, address))
         return;

@@ -43,6 +43,7 @@ std::string HandleText(const void *handle);
 /* Failure injection (failures.cpp): counts the call; true, with the last-error set and *result filled,
    when the test made it fail. */
 bool Injected(Call call, DWORD *result = nullptr, DWORD *error = nullptr);
+/* The report of a misuse (core.cpp), through the test's failure reporter. */
 void Fail(const std::string &message);
 
 /* The sandbox (sandbox.cpp). Paths as hostwin keeps them: UTF-16 held in UTF-8; Named turns an ANSI path
@@ -66,11 +67,12 @@ void RemoveSandbox();
    folder. */
 std::string EntryNamed(const std::string &hostFolder, const std::string &name);
 bool ShortPath(const std::string &path, std::string *out);
+/* The case folding that names are compared in (strings.cpp). */
 std::string Lower(std::string text);
 /* A folder in which the test refused new entries (folders.cpp); the file calls ask it too. */
 bool RefusesNewEntries(const std::string &folder);
 
-/* The ANSI code page that the test chose. */
+/* The ANSI code page that the test chose (codepage.cpp). */
 bool IsLeadByte(char c);
 /* ANSI text to UTF-16 and back; Ansi gives "?" for a character that the code page lacks (a best fit
    first, when asked) and says whether it had to. */
@@ -129,16 +131,18 @@ std::string RegistryView(const std::string &path, REGSAM access);
 bool HasIsWow64Process();
 BOOL WINAPI IsWow64Process(HANDLE process, PBOOL wow64);
 
-/* SHELL32's start of a program, which GetProcAddress hands out; it reports a call made while SHELL32 is
-   not loaded. */
+/* SHELL32's start of a program (process.cpp), which GetProcAddress hands out; it reports a call made
+   while SHELL32 is not loaded, which modules.cpp knows. */
 BOOL WINAPI ShellExecuteExA(LPSHELLEXECUTEINFOA info);
 bool IsShellLoaded();
 
-/* The window's procedure with the message (0 for a window that has none), as DispatchMessage would call it. */
+/* The dialogs (dialogs.cpp): the window's procedure with the message (0 for a window that has none), as
+   DispatchMessage would call it. */
 INT_PTR CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 /* What a dialog's modal loop does with a posted message: IsDialogMessageA for the dialog that the window
    belongs to, else DispatchMessageA. */
 INT_PTR DispatchPosted(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+/* The virtual clock (messages.cpp), which core.cpp's Sleep and files.cpp's slow writes also move on. */
 void AdvanceClock(DWORD milliseconds);
 
 }

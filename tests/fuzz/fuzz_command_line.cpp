@@ -3,7 +3,7 @@
    in a NUL. */
 #include "fuzz.h"
 
-#include "shell/launch.h"
+#include "shell/template.h"
 
 #include <memory>
 

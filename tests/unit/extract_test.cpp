@@ -18,6 +18,15 @@ std::string WorkingFolderPath(const char *name)
     return path.data();
 }
 
+/* count times U+30BD in code page 932: 0x83 0x5C, one character whose second byte is the backslash's. */
+std::string So932(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; i++)
+        text += "\x83\x5C";
+    return text;
+}
+
 TEST_F(ExtractTest, WorkingFolderPathJoinsWithOneBackslash)
 {
     struct {
@@ -69,12 +78,7 @@ TEST_F(ExtractTest, WorkingFolderPathDropsOnlyABackslashOfItsOwn)
    another folder) is reached by its short name; with none, there is no path. */
 TEST_F(ExtractTest, WorkingFolderPathOfAFolderNamedOutsideTheCodePage)
 {
-    const std::string ansi65 = [] {
-        std::string text;
-        for (int i = 0; i < 65; i++)
-            text += "\x83\x5C";
-        return text;
-    }();
+    const std::string ansi65 = So932(65);
     struct {
         const char *name;
         UINT codePage;
@@ -161,25 +165,19 @@ TEST_F(ExtractTest, WorkingFolderPathIsEmptyRatherThanCutShort)
 TEST_F(ExtractTest, WorkingFolderPathAtTheEdgeOfTheBufferUnderCodePage932)
 {
     /* Two folders deep: a host file name holds at most 255 bytes, 85 such characters in UTF-8. */
-    auto characters = [](int count) {
-        std::string text;
-        for (int i = 0; i < count; i++)
-            text += "\x83\x5C";
-        return text;
-    };
-    const std::string first = "C:\\" + characters(64) + "\\";
-    const std::string shortFolder = "C:\\" + characters(3) + "~1\\" + characters(3) + "~1";
+    const std::string first = "C:\\" + So932(64) + "\\";
+    const std::string shortFolder = "C:\\" + So932(3) + "~1\\" + So932(3) + "~1";
     struct {
         const char *name;
         std::string currentDirectory;
         const char *fileName;
         std::string expected;
     } cases[] = {
-        {"258 bytes: room for the backslash", first + characters(63), "", first + characters(63) + "\\"},
-        {"259 bytes, the last character's second byte 0x5C: no room", first + "a" + characters(63), "", ""},
-        {"259 bytes and a name", first + "a" + characters(63), "x", ""},
-        {"259 bytes with a backslash of its own", first + characters(63) + "\\", "", first + characters(63) + "\\"},
-        {"260 bytes: the ANSI form does not fit, the short name does", first + characters(64), "x", shortFolder + "\\x"},
+        {"258 bytes: room for the backslash", first + So932(63), "", first + So932(63) + "\\"},
+        {"259 bytes, the last character's second byte 0x5C: no room", first + "a" + So932(63), "", ""},
+        {"259 bytes and a name", first + "a" + So932(63), "x", ""},
+        {"259 bytes with a backslash of its own", first + So932(63) + "\\", "", first + So932(63) + "\\"},
+        {"260 bytes: the ANSI form does not fit, the short name does", first + So932(64), "x", shortFolder + "\\x"},
     };
     for (auto &c : cases) {
         hostwin::Reset();
@@ -187,7 +185,7 @@ TEST_F(ExtractTest, WorkingFolderPathAtTheEdgeOfTheBufferUnderCodePage932)
         hostwin::SetCurrentDirectory(c.currentDirectory);
         EXPECT_EQ(c.expected, WorkingFolderPath(c.fileName)) << c.name;
     }
-    EXPECT_EQ(259u, (first + "a" + characters(63)).size()) << "the table's own arithmetic";
+    EXPECT_EQ(259u, (first + "a" + So932(63)).size()) << "the table's own arithmetic";
 }
 
 /* Nothing of a folder read before may stand in for one that could not be read: each row first makes a

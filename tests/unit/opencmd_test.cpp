@@ -167,6 +167,7 @@ TEST_F(OpenCommandTest, CapacitiesAndExpansionsAtTheirLimits)
         {"capacity 0, expandable", REG_EXPAND_SZ, expandable, "r", 0, false, 0, nullptr},
         {"capacity 1", REG_SZ, "viewer.exe %1", "", 1, false, 0, ""},
         {"capacity 1, expandable", REG_EXPAND_SZ, expandable, "r", 1, false, 0, ""},
+        {"capacity 1, an empty command with its NUL", REG_SZ, "", "", 1, false, 1, ""},
         {"expansion fails", REG_EXPAND_SZ, expandable, "r", MAX_PATH, true, 0, ""},
         {"expands to 259 characters", REG_EXPAND_SZ, expandable, std::string(253, 'r'), MAX_PATH, false, 1,
          nullptr},
@@ -197,89 +198,70 @@ TEST_F(OpenCommandTest, CapacitiesAndExpansionsAtTheirLimits)
     }
 }
 
-TEST_F(OpenCommandTest, EveryFailingRegistryCallGivesZero)
+/* A call that fails on a road's way, or a key on it that cannot be opened for query, leaves the lookup to
+   the next place: the newer key's road to the older key's choice, the older key's to the association, and
+   the association's to nothing. */
+TEST_F(OpenCommandTest, AFailingCallLeavesTheLookupToTheNextPlace)
 {
-    /* Without a choice, the first two keys opened are the choice's, which are not there. */
-    struct {
+    struct Failure {
         Call call;
         int nth;
-    } cases[] = {
-        {Call::RegOpenKeyEx, 3}, {Call::RegQueryValueEx, 1}, {Call::RegOpenKeyEx, 4}, {Call::RegQueryValueEx, 2},
     };
-    for (auto &c : cases) {
-        hostwin::Reset();
-        Associate(".sis", "cls", "viewer.exe %1");
-        hostwin::FailCall(c.call, c.nth, ERROR_ACCESS_DENIED);
-        std::string command;
-        EXPECT_EQ(0, Find(".sis", &command)) << "call " << (int)c.call << " #" << c.nth;
-        EXPECT_EQ("", command);
-    }
-    hostwin::Reset();
-    Associate(".sis", "cls", "viewer.exe %1");
-    hostwin::RegDeny(OpenCommandKey("cls"), KEY_QUERY_VALUE);
-    std::string command;
-    EXPECT_EQ(0, Find(".sis", &command)) << "a key that cannot be opened for query";
-}
-
-TEST_F(OpenCommandTest, AFailingCallOnTheChoicesRoadFallsBackToTheAssociation)
-{
     struct {
-        Call call;
-        int nth;
-    } cases[] = {
-        /* the first key opened is the newer choice's, which is not there */
-        {Call::RegOpenKeyEx, 2}, {Call::RegQueryValueEx, 1}, {Call::RegOpenKeyEx, 3}, {Call::RegQueryValueEx, 2},
-        {Call::ExpandEnvironmentStrings, 1},
+        const char *name;
+        std::function<void()> setUp;
+        std::vector<Failure> failures;
+        std::string denied; /* a key that refuses to be opened for query */
+        int found;
+        std::string command;
+    } roads[] = {
+        /* Without a choice, the first two keys opened are the choice's, which are not there. */
+        {"the association's road", [] {},
+         {{Call::RegOpenKeyEx, 3}, {Call::RegQueryValueEx, 1}, {Call::RegOpenKeyEx, 4}, {Call::RegQueryValueEx, 2}},
+         OpenCommandKey("cls"), 0, ""},
+        /* The first key opened is the newer choice's, which is not there. */
+        {"the choice's road",
+         [] {
+             Choose(".sis", "Chosen.sis");
+             hostwin::RegPutString(OpenCommandKey("Chosen.sis"), nullptr, "chosen.exe %1", REG_EXPAND_SZ);
+         },
+         {{Call::RegOpenKeyEx, 2},
+          {Call::RegQueryValueEx, 1},
+          {Call::RegOpenKeyEx, 3},
+          {Call::RegQueryValueEx, 2},
+          {Call::ExpandEnvironmentStrings, 1}},
+         ChoiceKey(".sis"), 1, "viewer.exe %1"},
+        {"the newer key's road",
+         [] {
+             Choose(".sis", "Chosen.sis", "chosen.exe %1");
+             ChooseLatest(".sis", "Latest.sis");
+             hostwin::RegPutString(OpenCommandKey("Latest.sis"), nullptr, "latest.exe %1", REG_EXPAND_SZ);
+         },
+         {{Call::RegOpenKeyEx, 1},
+          {Call::RegQueryValueEx, 1},
+          {Call::RegOpenKeyEx, 2},
+          {Call::RegQueryValueEx, 2},
+          {Call::ExpandEnvironmentStrings, 1}},
+         LatestChoiceKey(".sis"), 1, "chosen.exe %1"},
     };
-    for (auto &c : cases) {
+    for (auto &road : roads) {
+        for (const Failure &failure : road.failures) {
+            hostwin::Reset();
+            Associate(".sis", "cls", "viewer.exe %1");
+            road.setUp();
+            hostwin::FailCall(failure.call, failure.nth, ERROR_ACCESS_DENIED);
+            std::string command;
+            EXPECT_EQ(road.found, Find(".sis", &command)) << road.name << ", call " << (int)failure.call << " #" << failure.nth;
+            EXPECT_EQ(road.command, command) << road.name << ", call " << (int)failure.call << " #" << failure.nth;
+        }
         hostwin::Reset();
         Associate(".sis", "cls", "viewer.exe %1");
-        Choose(".sis", "Chosen.sis");
-        hostwin::RegPutString(OpenCommandKey("Chosen.sis"), nullptr, "chosen.exe %1", REG_EXPAND_SZ);
-        hostwin::FailCall(c.call, c.nth, ERROR_ACCESS_DENIED);
+        road.setUp();
+        hostwin::RegDeny(road.denied, KEY_QUERY_VALUE);
         std::string command;
-        EXPECT_EQ(1, Find(".sis", &command)) << "call " << (int)c.call << " #" << c.nth;
-        EXPECT_EQ("viewer.exe %1", command) << "call " << (int)c.call << " #" << c.nth;
+        EXPECT_EQ(road.found, Find(".sis", &command)) << road.name << ": a key that cannot be opened for query";
+        EXPECT_EQ(road.command, command) << road.name << ": a key that cannot be opened for query";
     }
-    hostwin::Reset();
-    Associate(".sis", "cls", "viewer.exe %1");
-    Choose(".sis", "Chosen.sis", "chosen.exe %1");
-    hostwin::RegDeny(ChoiceKey(".sis"), KEY_QUERY_VALUE);
-    std::string command;
-    EXPECT_EQ(1, Find(".sis", &command));
-    EXPECT_EQ("viewer.exe %1", command) << "a choice that cannot be opened for query";
-}
-
-/* The newer key comes first; a call that fails on its road leaves the older key's choice, not the
-   association. */
-TEST_F(OpenCommandTest, AFailingCallOnTheNewerKeysRoadFallsBackToTheOlderKey)
-{
-    struct {
-        Call call;
-        int nth;
-    } cases[] = {
-        {Call::RegOpenKeyEx, 1}, {Call::RegQueryValueEx, 1}, {Call::RegOpenKeyEx, 2}, {Call::RegQueryValueEx, 2},
-        {Call::ExpandEnvironmentStrings, 1},
-    };
-    for (auto &c : cases) {
-        hostwin::Reset();
-        Associate(".sis", "cls", "viewer.exe %1");
-        Choose(".sis", "Chosen.sis", "chosen.exe %1");
-        ChooseLatest(".sis", "Latest.sis");
-        hostwin::RegPutString(OpenCommandKey("Latest.sis"), nullptr, "latest.exe %1", REG_EXPAND_SZ);
-        hostwin::FailCall(c.call, c.nth, ERROR_ACCESS_DENIED);
-        std::string command;
-        EXPECT_EQ(1, Find(".sis", &command)) << "call " << (int)c.call << " #" << c.nth;
-        EXPECT_EQ("chosen.exe %1", command) << "call " << (int)c.call << " #" << c.nth;
-    }
-    hostwin::Reset();
-    Associate(".sis", "cls", "viewer.exe %1");
-    Choose(".sis", "Chosen.sis", "chosen.exe %1");
-    ChooseLatest(".sis", "Latest.sis", "latest.exe %1");
-    hostwin::RegDeny(LatestChoiceKey(".sis"), KEY_QUERY_VALUE);
-    std::string command;
-    EXPECT_EQ(1, Find(".sis", &command));
-    EXPECT_EQ("chosen.exe %1", command) << "a newer choice that cannot be opened for query";
 }
 
 /* A choice for the extension wins when its class has an open command that can be started; anything else
@@ -477,6 +459,20 @@ TEST_F(OpenCommandTest, AChoiceAloneIsFoundAndAnUnusableOneAloneIsNot)
     EXPECT_EQ("", command);
 }
 
+/* The choice's lookup takes the caller's capacity as it is: with none, nothing is written; with one byte,
+   no command but the empty one, which is no command to start. */
+TEST_F(OpenCommandTest, AChoiceAtCapacitiesZeroAndOne)
+{
+    for (DWORD capacity : {0u, 1u}) {
+        hostwin::Reset();
+        Choose(".sis", "Chosen.sis", "chosen.exe %1");
+        Guarded<MAX_PATH> out;
+        EXPECT_EQ(0, FindChosenCommand(FILE_CHOICES, ".sis", '\0', out.data(), capacity)) << "capacity " << capacity;
+        EXPECT_TRUE(out.IntactFrom(capacity)) << "written past capacity " << capacity;
+        EXPECT_EQ(0, hostwin::OpenKeys()) << "capacity " << capacity;
+    }
+}
+
 TEST_F(OpenCommandTest, EachLookupReadsTheChoiceAfresh)
 {
     Associate(".sis", "cls", "viewer.exe %1");
@@ -491,32 +487,31 @@ TEST_F(OpenCommandTest, EachLookupReadsTheChoiceAfresh)
     EXPECT_EQ("viewer.exe %1", command) << "a choice changed between two lookups";
 }
 
-/* The choice is read, never written or created: a key that refuses every right but reading still serves. */
+/* The choice is read, never written or created: a key that refuses every right but reading still serves,
+   and the other key of the choice is not made. */
 TEST_F(OpenCommandTest, TheChoiceIsOpenedForQueryOnly)
 {
-    Associate(".sis", "cls", "viewer.exe %1");
-    Choose(".sis", "Chosen.sis", "chosen.exe %1");
     const REGSAM allButQuery = 0x000F003Fu & ~KEY_QUERY_VALUE; /* KEY_ALL_ACCESS less the one right */
-    hostwin::RegDeny(ChoiceKey(".sis"), allButQuery);
-    hostwin::RegDeny(OpenCommandKey("Chosen.sis"), allButQuery);
-    std::string command;
-    EXPECT_EQ(1, Find(".sis", &command));
-    EXPECT_EQ("chosen.exe %1", command);
-    EXPECT_FALSE(hostwin::RegKeyExists("HKCU\\" RECORD_KEY));
-}
-
-TEST_F(OpenCommandTest, TheNewerChoiceIsOpenedForQueryOnly)
-{
-    Associate(".sis", "cls", "viewer.exe %1");
-    ChooseLatest(".sis", "Latest.sis", "latest.exe %1");
-    const REGSAM allButQuery = 0x000F003Fu & ~KEY_QUERY_VALUE; /* KEY_ALL_ACCESS less the one right */
-    hostwin::RegDeny(LatestChoiceKey(".sis"), allButQuery);
-    hostwin::RegDeny(OpenCommandKey("Latest.sis"), allButQuery);
-    std::string command;
-    EXPECT_EQ(1, Find(".sis", &command));
-    EXPECT_EQ("latest.exe %1", command);
-    EXPECT_FALSE(hostwin::RegKeyExists(ChoiceKey(".sis"))) << "the older key is not made";
-    EXPECT_FALSE(hostwin::RegKeyExists("HKCU\\" RECORD_KEY));
+    struct {
+        const char *name;
+        void (*choose)(const std::string &extension, const std::string &progId, const std::string &command);
+        std::string key, otherKey, progId, command;
+    } cases[] = {
+        {"the older key", Choose, ChoiceKey(".sis"), LatestChoiceKey(".sis"), "Chosen.sis", "chosen.exe %1"},
+        {"the newer key", ChooseLatest, LatestChoiceKey(".sis"), ChoiceKey(".sis"), "Latest.sis", "latest.exe %1"},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        Associate(".sis", "cls", "viewer.exe %1");
+        c.choose(".sis", c.progId, c.command);
+        hostwin::RegDeny(c.key, allButQuery);
+        hostwin::RegDeny(OpenCommandKey(c.progId), allButQuery);
+        std::string command;
+        EXPECT_EQ(1, Find(".sis", &command)) << c.name;
+        EXPECT_EQ(c.command, command) << c.name;
+        EXPECT_FALSE(hostwin::RegKeyExists(c.otherKey)) << c.name << ": the other key is not made";
+        EXPECT_FALSE(hostwin::RegKeyExists("HKCU\\" RECORD_KEY)) << c.name;
+    }
 }
 
 TEST_F(OpenCommandTest, ReadRegistryStringLeavesTheBufferOnAMissingKey)

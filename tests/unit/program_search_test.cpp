@@ -4,7 +4,7 @@
 #include "fixture.h"
 
 #include "install/handoff.h"
-#include "shell/launch.h"
+#include "shell/program.h"
 #include "shell/webpage.h"
 
 namespace {
@@ -117,12 +117,22 @@ TEST_F(ProgramSearchTest, LengthsAtTheBuffersLimits)
 }
 
 /* The folder list is kept in a static buffer, which the last search filled: a list that does not fit, or
-   an expansion that fails, must not leave the search to what that one left there. */
+   an expansion that fails, must not leave the search to what that one left there. On either kind of
+   Windows the list is its own folders and PATH, nothing before them. */
 TEST_F(ProgramSearchTest, TheFolderListAtItsCapacity)
 {
     const std::string oldFolder = "C:\\Old", newFolder = "C:\\New";
     /* The longest list searched: the buffer less its NUL and the byte kept back. */
     const size_t longest = PROGRAM_FOLDERS_CAPACITY - 2;
+    const struct {
+        const char *name;
+        bool wow64;
+        std::string folders; /* what the list holds before PATH */
+    } kinds[] = {
+        {"on 32-bit Windows", false, std::string(hostwin::kSystemFolder) + ";" + hostwin::kWindowsFolder + ";"},
+        {"under WoW64", true,
+         std::string(hostwin::kNativeSystemFolder) + ";" + hostwin::kSystemFolder + ";" + hostwin::kWindowsFolder + ";"},
+    };
     struct {
         const char *name;
         size_t listLength; /* 0: the expansion fails */
@@ -133,31 +143,30 @@ TEST_F(ProgramSearchTest, TheFolderListAtItsCapacity)
         {"an expansion that fails", 0, ""},
     };
     for (const Road &road : kRoads) {
-        for (auto &c : cases) {
-            Begin(road);
-            PutProgram(oldFolder + "\\tool.exe");
-            hostwin::SetEnvironment("PATH", oldFolder);
-            road.take();
-            ASSERT_EQ(oldFolder + "\\tool.exe", Started(road)) << road.name << ": the search that fills the buffer";
-            size_t others = 0; /* what the list holds besides PATH: the system and the Windows folder */
-            for (const hostwin::Expansion &expansion : hostwin::Expansions())
-                if (expansion.source.find("%PATH%") != std::string::npos)
-                    others = expansion.size - 1 - oldFolder.size();
-            ASSERT_NE(0u, others) << road.name << ": the folder list's expansion";
+        for (auto &kind : kinds) {
+            for (auto &c : cases) {
+                std::string name = std::string(road.name) + ", " + kind.name + ", " + c.name;
+                Begin(road);
+                hostwin::SetWow64(kind.wow64);
+                PutProgram(oldFolder + "\\tool.exe");
+                hostwin::SetEnvironment("PATH", oldFolder);
+                road.take();
+                ASSERT_EQ(oldFolder + "\\tool.exe", Started(road)) << name << ": the search that fills the buffer";
 
-            PutProgram(newFolder + "\\tool.exe");
-            if (c.listLength == 0) {
-                hostwin::FailCall(Call::ExpandEnvironmentStrings, 1, ERROR_NOT_ENOUGH_MEMORY);
-            } else {
-                /* Folders that are not there, then the new one, last in the list. */
-                std::string padding = "C:\\" + std::string(c.listLength - others - newFolder.size() - 4, 'p');
-                hostwin::SetEnvironment("PATH", padding + ";" + newFolder);
-            }
-            road.take();
-            EXPECT_EQ(c.started, Started(road, 1)) << road.name << ", " << c.name;
-            if (c.listLength != 0) {
-                ASSERT_FALSE(hostwin::Expansions().empty());
-                EXPECT_EQ(c.listLength + 1, hostwin::Expansions().back().size) << c.name << ": the table's arithmetic";
+                PutProgram(newFolder + "\\tool.exe");
+                if (c.listLength == 0) {
+                    hostwin::FailCall(Call::ExpandEnvironmentStrings, 1, ERROR_NOT_ENOUGH_MEMORY);
+                } else {
+                    /* Folders that are not there, then the new one, last in the list. */
+                    std::string padding = "C:\\" + std::string(c.listLength - kind.folders.size() - newFolder.size() - 4, 'p');
+                    hostwin::SetEnvironment("PATH", padding + ";" + newFolder);
+                }
+                road.take();
+                EXPECT_EQ(c.started, Started(road, 1)) << name;
+                if (c.listLength != 0) {
+                    ASSERT_FALSE(hostwin::Expansions().empty());
+                    EXPECT_EQ(c.listLength + 1, hostwin::Expansions().back().size) << name << ": the list's length";
+                }
             }
         }
     }

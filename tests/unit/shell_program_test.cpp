@@ -32,6 +32,7 @@ struct Row {
     std::function<void(bool wow64)> setUp;
     std::string on32, on64; /* the file started on each kind; empty: nothing */
     std::string inCommandLine = ""; /* and what the started command line holds, when given */
+    std::string box = "";           /* or, when nothing starts, the Install box's text after "Could not start " */
 };
 
 /* Registers command for extension's class, in UTF-16 as set-ups write it. */
@@ -145,6 +146,17 @@ std::vector<Row> Rows()
              PutProgram(kFilesX86 + "Common Files\\Phone\\install.exe");
          },
          kFiles + "Common Files\\Phone\\install.exe", kFiles + "Common Files\\Phone\\install.exe"},
+        /* Only %ProgramFiles% and %CommonProgramFiles% themselves are the 64-bit shell's other names. */
+        {"a variable whose name only ends like %ProgramFiles%", u"\"%MyProgramFiles%\\Phone Suite\\install.exe\" \"%1\"",
+         REG_EXPAND_SZ,
+         [](bool) {
+             hostwin::SetEnvironment("MyProgramFiles", "C:\\Mine");
+             PutProgram("C:\\Mine\\Phone Suite\\install.exe");
+         },
+         "C:\\Mine\\Phone Suite\\install.exe", "C:\\Mine\\Phone Suite\\install.exe"},
+        {"the same, its program not there", u"\"%MyProgramFiles%\\Phone Suite\\install.exe\" \"%1\"", REG_EXPAND_SZ,
+         [](bool) { hostwin::SetEnvironment("MyProgramFiles", "C:\\Mine"); }, "", "", "",
+         std::string("\"C:\\Mine\\Phone Suite\\install.exe\" \"") + kShortArchive + "\""},
         {"%ProgramFiles(x86)%, in both", u"\"%ProgramFiles(x86)%\\Phone Suite\\install.exe\" \"%1\"", REG_EXPAND_SZ,
          [](bool) {
              PutProgram(kFiles + "Phone Suite\\install.exe");
@@ -227,7 +239,11 @@ TEST_F(ShellProgramTest, TheFileThatStartsOn32BitAndOn64BitWindows)
             CheckStarted(name + ", Install", expected, row.inCommandLine, kShortArchive);
             EXPECT_EQ(expected.empty() ? 1u : 0u, hostwin::MessageBoxes().size()) << name;
             if (expected.empty() && !hostwin::MessageBoxes().empty()) {
-                EXPECT_EQ(0u, hostwin::MessageBoxes()[0].text.find(FAILURE_TEXT(FAILURE_START))) << name;
+                const std::string &text = hostwin::MessageBoxes()[0].text;
+                EXPECT_EQ(0u, text.find(FAILURE_TEXT(FAILURE_START))) << name;
+                if (!row.box.empty()) {
+                    EXPECT_EQ(FAILURE_TEXT(FAILURE_START) + row.box, text) << name;
+                }
             }
 
             hostwin::Reset();

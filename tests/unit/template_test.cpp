@@ -1,6 +1,5 @@
 #include "fixture.h"
 
-#include "shell/launch.h"
 #include "shell/template.h"
 
 namespace {
@@ -112,6 +111,12 @@ TEST(ExpandCommandTemplate, NeverWritesPastItsBufferAndNeverGivesACutCommand)
         for (int i = capacity; i < 24 + 16; i++)
             ASSERT_EQ('\x5a', out.bytes[i]) << "capacity " << capacity << ", byte " << i;
     }
+    /* No buffer at all: nothing is expanded, and nothing written. */
+    Guarded<24> none;
+    int fitted = -1;
+    EXPECT_EQ(0, ExpandCommandTemplate(none.data(), 0, "%1 %1", arguments, 1, &fitted)) << "capacity 0";
+    EXPECT_EQ(0, fitted) << "capacity 0";
+    EXPECT_TRUE(none.IntactFrom(0)) << "capacity 0: the buffer was touched";
 }
 
 TEST(BuildCommandLine, AppendsWithinCapacityOnly)

@@ -327,57 +327,75 @@ TEST_F(WebPageTest, TheSchemesChosenCommandAtTheBuffersLimit)
     }
 }
 
+/* As with the association: one start at most, nothing shown, nothing else tried, not even the
+   association's browser. */
 TEST_F(WebPageTest, AChosenBrowserThatCannotStartIsTheEnd)
 {
-    /* As with the association: one start, nothing shown, nothing else tried. */
-    RegisterBrowser("browser.exe \"%1\"");
-    Choose("http", "Failing.Browser", "\"C:\\Failing\\browser.exe\" %1");
-    PutProgram("C:\\Failing\\browser.exe");
-    hostwin::ScriptChild({ERROR_ACCESS_DENIED, {0}, -1, 0});
-    OpenWebPage(CARDWICK_DOC_URL);
-    ASSERT_EQ(1u, hostwin::Starts().size());
-    EXPECT_EQ(std::string("\"C:\\Failing\\browser.exe\" ") + CARDWICK_DOC_URL, hostwin::Starts()[0].commandLine);
-    EXPECT_EQ("C:\\Failing\\browser.exe", hostwin::Starts()[0].application);
-    EXPECT_TRUE(hostwin::MessageBoxes().empty());
-
-    /* A chosen browser whose program is not there: nothing starts, not even the association's. */
-    hostwin::Reset();
-    RegisterBrowser("browser.exe \"%1\"");
-    Choose("http", "Missing.Browser", "\"C:\\nowhere\\browser.exe\" %1");
-    OpenWebPage(CARDWICK_DOC_URL);
-    EXPECT_TRUE(hostwin::Starts().empty());
-    EXPECT_TRUE(hostwin::MessageBoxes().empty());
+    struct {
+        const char *name;
+        std::function<void()> setUp;
+        std::string started; /* the one program named to CreateProcessA; empty: none */
+    } cases[] = {
+        {"its start fails",
+         [] {
+             Choose("http", "Failing.Browser", "\"C:\\Failing\\browser.exe\" %1");
+             PutProgram("C:\\Failing\\browser.exe");
+             hostwin::ScriptChild({ERROR_ACCESS_DENIED, {0}, -1, 0});
+         },
+         "C:\\Failing\\browser.exe"},
+        {"its program is not there",
+         [] { Choose("http", "Missing.Browser", "\"C:\\nowhere\\browser.exe\" %1"); }, ""},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        RegisterBrowser("browser.exe \"%1\"");
+        c.setUp();
+        OpenWebPage(CARDWICK_DOC_URL);
+        EXPECT_TRUE(hostwin::MessageBoxes().empty()) << c.name;
+        if (c.started.empty()) {
+            EXPECT_TRUE(hostwin::Starts().empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(1u, hostwin::Starts().size()) << c.name;
+        EXPECT_EQ("\"" + c.started + "\" " + CARDWICK_DOC_URL, hostwin::Starts()[0].commandLine) << c.name;
+        EXPECT_EQ(c.started, hostwin::Starts()[0].application) << c.name;
+    }
 }
 
+/* From the menu, Documentation twice and Support once: each press starts the browser anew, whichever
+   browser it is, and writes no record. */
 TEST_F(WebPageTest, DocumentationAndSupportOpenTheirPagesEachTime)
 {
-    RegisterBrowser("browser.exe \"%1\"");
-    hostwin::SetDialogHook([](HWND menu, int) {
-        EXPECT_EQ(TRUE, hostwin::SendCommand(menu, IDC_DOCUMENTATION));
-        EXPECT_EQ(TRUE, hostwin::SendCommand(menu, IDC_DOCUMENTATION));
-        EXPECT_EQ(TRUE, hostwin::SendCommand(menu, IDC_SUPPORT));
-        hostwin::SendCommand(menu, IDC_EXIT);
-    });
-    WinMain(hostwin::Module(), nullptr, (LPSTR) "", 0);
-    ASSERT_EQ(3u, hostwin::Starts().size());
-    EXPECT_EQ(std::string("browser.exe \"") + CARDWICK_DOC_URL + "\"", hostwin::Starts()[0].commandLine);
-    EXPECT_EQ(hostwin::Starts()[0].commandLine, hostwin::Starts()[1].commandLine);
-    EXPECT_EQ(std::string("browser.exe \"") + CARDWICK_SUPPORT_URL + "\"", hostwin::Starts()[2].commandLine);
-    EXPECT_FALSE(hostwin::RegKeyExists("HKCU\\" RECORD_KEY));
-
-    hostwin::Reset();
-    RegisterBrowser("browser.exe \"%1\"");
-    Choose("http", "ChromeHTML", "chrome.exe --single-argument %1");
-    PutProgram(kSystem + "chrome.exe");
-    hostwin::SetDialogHook([](HWND menu, int) {
-        EXPECT_EQ(TRUE, hostwin::SendCommand(menu, IDC_DOCUMENTATION));
-        EXPECT_EQ(TRUE, hostwin::SendCommand(menu, IDC_SUPPORT));
-        hostwin::SendCommand(menu, IDC_EXIT);
-    });
-    WinMain(hostwin::Module(), nullptr, (LPSTR) "", 0);
-    ASSERT_EQ(2u, hostwin::Starts().size());
-    EXPECT_EQ(std::string("chrome.exe --single-argument ") + CARDWICK_DOC_URL, hostwin::Starts()[0].commandLine);
-    EXPECT_EQ(std::string("chrome.exe --single-argument ") + CARDWICK_SUPPORT_URL, hostwin::Starts()[1].commandLine);
+    struct {
+        const char *name;
+        std::function<void()> setUp;
+        std::string before, after; /* around the address on the command line */
+    } cases[] = {
+        {"the association's browser", [] {}, "browser.exe \"", "\""},
+        {"the user's chosen browser",
+         [] {
+             Choose("http", "ChromeHTML", "chrome.exe --single-argument %1");
+             PutProgram(kSystem + "chrome.exe");
+         },
+         "chrome.exe --single-argument ", ""},
+    };
+    for (auto &c : cases) {
+        hostwin::Reset();
+        RegisterBrowser("browser.exe \"%1\"");
+        c.setUp();
+        hostwin::SetDialogHook([](HWND menu, int) {
+            EXPECT_EQ(TRUE, hostwin::SendCommand(menu, IDC_DOCUMENTATION));
+            EXPECT_EQ(TRUE, hostwin::SendCommand(menu, IDC_DOCUMENTATION));
+            EXPECT_EQ(TRUE, hostwin::SendCommand(menu, IDC_SUPPORT));
+            hostwin::SendCommand(menu, IDC_EXIT);
+        });
+        WinMain(hostwin::Module(), nullptr, (LPSTR) "", 0);
+        ASSERT_EQ(3u, hostwin::Starts().size()) << c.name;
+        EXPECT_EQ(c.before + CARDWICK_DOC_URL + c.after, hostwin::Starts()[0].commandLine) << c.name;
+        EXPECT_EQ(hostwin::Starts()[0].commandLine, hostwin::Starts()[1].commandLine) << c.name;
+        EXPECT_EQ(c.before + CARDWICK_SUPPORT_URL + c.after, hostwin::Starts()[2].commandLine) << c.name;
+        EXPECT_FALSE(hostwin::RegKeyExists("HKCU\\" RECORD_KEY)) << c.name;
+    }
 }
 
 }
