@@ -75,10 +75,11 @@ add_test(NAME icon_file COMMAND ${Python3_EXECUTABLE} ${CARDWICK_CHECKS}/check_i
 # Each kind of prefix is booted once: win32, and win64, where the launcher runs under WoW64 as on 64-bit
 # Windows. Then the modules run side by side, each in its own copy of its kind's prefix
 # (build/windows/e2e/<kind>/<module>) and on its own display. The modules that walk the menu, the licence,
-# the Install road (from the working folder and from a medium that cannot take the archive), the planted
-# programs and DLLs and the web pages run in both kinds.
-set(CARDWICK_E2E_MODULES main_menu licence web install wait codepage trust release image folders large medium program native)
-set(CARDWICK_E2E_WIN64_MODULES main_menu licence web install wait image release medium program native)
+# the Install road (from the working folder and from a medium that cannot take the archive, and the
+# archive's delete after it and at the session's end), the planted programs and DLLs and the web pages
+# run in both kinds.
+set(CARDWICK_E2E_MODULES main_menu licence web install wait codepage trust release image folders large medium program native cleanup)
+set(CARDWICK_E2E_WIN64_MODULES main_menu licence web install wait image release medium program native cleanup)
 # Modules that run as so many ctest tests side by side, in both kinds, MODULE=COUNT: the suite takes as long
 # as its longest test, and each of these took over a minute, up to two. Each shard runs every COUNT-th test
 # of the module (tests/e2e/shard.py), with its own copy of the prefix, scratch folder and display; a test

@@ -2,6 +2,7 @@
 #include "common/ansitext.h"
 #include "common/delivered.h"
 #include "install/pause.h"
+#include "install/cleanup.h"
 
 /* The folder that wide names, as delivered by a call that reported `delivered`, with fileName appended;
    gives the path's length, or 0 with the empty string when it cannot be made whole. */
@@ -129,6 +130,9 @@ HANDLE ExtractResourceToFile(HINSTANCE instance, LPCSTR typeName, WORD resourceI
     HANDLE held = INVALID_HANDLE_VALUE;
     HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file != INVALID_HANDLE_VALUE) {
+        /* The session may end between two pieces: it closes this and deletes the file. */
+        g_archiveHandle = file;
+        g_archivePath = path;
         BY_HANDLE_FILE_INFORMATION written;
         /* A share or a cached disk may report the failure of the last bytes only when they are flushed, or
            when the file is closed. */
@@ -137,8 +141,11 @@ HANDLE ExtractResourceToFile(HINSTANCE instance, LPCSTR typeName, WORD resourceI
             held = HoldWritten(path, &written);
         /* Only this call knows that the file is its own: a cut one, or one that another program may have
            changed, must not pass for the resource later. One that another program holds open stays. */
-        if (held == INVALID_HANDLE_VALUE)
+        if (held == INVALID_HANDLE_VALUE) {
             DeleteFileA(path);
+            g_archivePath = NULL;
+        }
+        g_archiveHandle = held;
     }
     FreeResource(loaded);
     return held;

@@ -28,7 +28,9 @@ LPCSTR LockResourceBytes(HINSTANCE instance, LPCSTR typeName, WORD resourceId, D
 /* Returns the file at path, now holding the whole resource written by this call in pieces of
    EXTRACT_PIECE_SIZE, held open for reading and sharing reading only, so that nobody can change, rename or
    delete it until the caller closes the handle. INVALID_HANDLE_VALUE leaves no file of its own behind, and
-   a file that it could not replace stays as it was. */
+   a file that it could not replace stays as it was. From the file's making on, g_archiveHandle holds its
+   open handle and g_archivePath the path (NULL again when nothing is left), so that a session's end can
+   delete it. */
 HANDLE ExtractResourceToFile(HINSTANCE instance, LPCSTR typeName, WORD resourceId, LPCSTR path);
 
 #endif

@@ -1,6 +1,7 @@
 #include "install/handoff.h"
 #include "common/delivered.h"
 #include "install/extract.h"
+#include "install/cleanup.h"
 #include "install/pause.h"
 #include "setup/setup.h"
 #include "shell/launch.h"
@@ -140,19 +141,27 @@ static HANDLE ExtractToOwnFolder(LPSTR folder, LPSTR archivePath)
 {
     if (!MakeOwnTempFolder(PACKAGE_FILE_NAME, folder, archivePath))
         return INVALID_HANDLE_VALUE;
+    g_ownFolder = folder;
     HANDLE held = ExtractResourceToFile(g_hInstance, "SIS", IDR_PACKAGE, archivePath);
-    if (held == INVALID_HANDLE_VALUE)
+    if (held == INVALID_HANDLE_VALUE) {
         RemoveDirectoryA(folder);
+        g_ownFolder = NULL;
+    }
     return held;
 }
 
-/* The archive is held from its write until it is deleted, or kept (archivePath NULL): nobody changes,
-   replaces or removes it under the installer, nor another launcher in the same folder. */
-static void LetGo(HANDLE held, LPCSTR archivePath)
+/* Returns 1 when the archive is gone. It is held from its write until it is deleted, or kept (archivePath
+   NULL): nobody changes, replaces or removes it under the installer, nor another launcher in the same
+   folder. A program that the installer left behind may have it open still: the delete waits for it, a
+   while. */
+static int LetGo(HANDLE held, LPCSTR archivePath)
 {
     CloseHandle(held);
-    if (archivePath != NULL)
-        DeleteFileA(archivePath);
+    g_archiveHandle = NULL;
+    g_archivePath = archivePath; /* kept: the session's end leaves it to the user too */
+    int gone = archivePath != NULL && DeleteWithRetry(archivePath, FALSE, DELETE_BOUND_MS);
+    g_archivePath = NULL;
+    return gone;
 }
 
 void InstallPackage(HWND mainMenu)
@@ -181,7 +190,9 @@ void InstallPackage(HWND mainMenu)
         return;
     }
     HandOff(mainMenu, ownArchive, ownFolder);
-    /* Whatever became of the start, a file in a folder of ours is of use to nobody. */
-    LetGo(held, ownArchive);
-    RemoveDirectoryA(ownFolder);
+    /* Whatever became of the start, a file in a folder of ours is of use to nobody. A folder whose archive
+       stays is left at once. */
+    if (LetGo(held, ownArchive))
+        DeleteWithRetry(ownFolder, TRUE, DELETE_BOUND_MS);
+    g_ownFolder = NULL;
 }

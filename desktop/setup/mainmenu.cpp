@@ -1,6 +1,7 @@
 #include "setup/setup.h"
 #include "buildcfg.h"
 #include "install/handoff.h"
+#include "install/cleanup.h"
 #include "common/lcreg/lcreg.h"
 #include "shell/webpage.h"
 
@@ -87,6 +88,12 @@ INT_PTR CALLBACK MainDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
         return TRUE;
     case WM_COMMAND:
         return OnMainCommand(dialog, LOWORD(wParam));
+    case WM_ENDSESSION:
+        /* Also amid the hand-off, where a pause answers what is sent. WM_QUERYENDSESSION is left to the
+           dialog manager, which lets the session end: the phone installer answers for itself. */
+        if (wParam)
+            EndWithSession();
+        break;
     }
     return FALSE;
 }

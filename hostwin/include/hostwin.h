@@ -72,7 +72,9 @@ std::string FileBytes(const std::string &windowsPath);
 std::string FileBytes(const std::u16string &windowsPath);
 /* The names in a folder, sorted, in UTF-8. */
 std::vector<std::string> FolderEntries(const std::u16string &windowsFolder);
+/* The read-only attribute, which SetFileAttributesA sets and clears too. */
 void SetReadOnly(const std::string &windowsPath, bool readOnly = true);
+bool IsReadOnly(const std::string &windowsPath);
 /* The user's temp folder, which GetTempPathW gives with a trailing backslash: "C:\Users\User\AppData\Local\Temp"
    (HOSTWIN_TEMP_FOLDER) after Reset, made then; create: make it. GetCurrentProcessId gives HOSTWIN_PROCESS_ID
    after Reset, or the id set. */
@@ -87,9 +89,16 @@ void MakeFolder(const std::u16string &windowsPath);
 bool FolderExists(const std::string &windowsPath);
 /* A folder in which no new file or folder can be created. */
 void SetNoCreate(const std::string &windowsFolder, bool noCreate = true);
-/* Another process holds the file open, sharing nothing, until ReleaseFile. */
-void HoldFile(const std::string &windowsPath);
+/* Another process holds the file open for reading, sharing `share` (nothing unless given), until
+   ReleaseFile or, when `until` is given, until the virtual clock reaches that time (the first wait or write
+   that moves it there lets go). A hold that shares FILE_SHARE_DELETE lets DeleteFileA succeed with the
+   delete pending: the name stays, and its folder is not empty, until the last handle on it is closed;
+   meanwhile opening it, its attributes and deleting it again are refused with ERROR_ACCESS_DENIED. */
+const uint64_t kForever = UINT64_MAX;
+void HoldFile(const std::string &windowsPath, DWORD share = 0, uint64_t until = kForever);
 void ReleaseFile(const std::string &windowsPath);
+/* Whether a delete of the file waits for its last handle to close. */
+bool DeletePending(const std::string &windowsPath);
 /* Runs once, right after the next CloseHandle of a file: what another program does in that moment. */
 void AfterNextFileClose(std::function<void()> hook);
 /* false: a volume without 8.3 names, where GetShortPathName gives the long path. An 8.3 name is the
@@ -282,6 +291,12 @@ struct ChildScript {
                                              running program takes the file over */
 };
 void ScriptChild(const ChildScript &script);
+/* What ExitProcess throws where Windows would end the process, once it has closed the product's own file
+   handles (the holds of other programs stay). A test catches it around the call that ends the process. */
+struct ProcessExit {
+    UINT code;
+    uint64_t at; /* on the virtual clock */
+};
 struct StartRecord {
     bool hasApplication;
     std::string application;

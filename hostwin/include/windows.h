@@ -100,9 +100,11 @@ typedef HKEY *PHKEY;
 #define OPEN_EXISTING 3
 #define OPEN_ALWAYS 4
 #define FILE_ATTRIBUTE_READONLY 0x1u
+#define FILE_ATTRIBUTE_DIRECTORY 0x10u
 #define FILE_ATTRIBUTE_ARCHIVE 0x20u
 #define FILE_ATTRIBUTE_NORMAL 0x80u
 #define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
+#define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 
 /* 100-nanosecond intervals since 1601, in two halves. */
 typedef struct _FILETIME {
@@ -169,6 +171,9 @@ typedef struct _PROCESS_INFORMATION {
 
 /* Windows and dialogs */
 #define WM_PAINT 0x000Fu
+/* The session's end: first asked of every program (TRUE lets it end), then told, wParam TRUE when it ends. */
+#define WM_QUERYENDSESSION 0x0011u
+#define WM_ENDSESSION 0x0016u
 #define WM_INITDIALOG 0x0110u
 #define WM_COMMAND 0x0111u
 #define IDOK 1
@@ -319,6 +324,8 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, LPOV
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, LPOVERLAPPED overlapped);
 BOOL WINAPI CloseHandle(HANDLE handle);
 BOOL WINAPI DeleteFileA(LPCSTR path);
+DWORD WINAPI GetFileAttributesA(LPCSTR path);
+BOOL WINAPI SetFileAttributesA(LPCSTR path, DWORD attributes);
 BOOL WINAPI FlushFileBuffers(HANDLE file);
 BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information);
 BOOL WINAPI SetFileTime(HANDLE file, const FILETIME *creationTime, const FILETIME *lastAccessTime,
@@ -346,6 +353,8 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
    is found with GetProcAddress, as the SHELL32 call is. */
 HMODULE WINAPI GetModuleHandleA(LPCSTR name);
 HANDLE WINAPI GetCurrentProcess(void);
+/* hostwin's ends no process: it throws hostwin::ProcessExit (hostwin.h), for the test to catch. */
+__attribute__((noreturn)) void WINAPI ExitProcess(UINT exitCode);
 
 /* USER */
 INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure,

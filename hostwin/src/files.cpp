@@ -14,6 +14,7 @@ namespace {
 
 std::set<std::string> g_readOnly;
 std::vector<FileObject *> g_files;
+std::map<std::string, std::string> g_pending; /* a delete that waits for the last handle: key, host path */
 
 struct Cut {
     int at;
@@ -74,7 +75,7 @@ HANDLE OpenFile(LPCSTR ansiPath, DWORD access, DWORD share, DWORD disposition, b
     if (!IsFolder(HostOf(Folder(path))))
         return Fail(ERROR_PATH_NOT_FOUND);
     bool exists = IsFile(host);
-    if (IsFolder(host))
+    if (IsFolder(host) || g_pending.count(key))
         return Fail(ERROR_ACCESS_DENIED);
     if (SharingConflict(key, access, share))
         return Fail(ERROR_SHARING_VIOLATION);
@@ -129,6 +130,12 @@ void FileObject::Close()
     ::close(fd);
     if (wrote && !timeSet)
         FileChanged(key);
+    auto pending = g_pending.find(key);
+    if (pending != g_pending.end() && OpenOn(key).empty()) {
+        ::unlink(pending->second.c_str());
+        FileGone(key);
+        g_pending.erase(pending);
+    }
     if (g_afterClose) {
         std::function<void()> hook = std::move(g_afterClose);
         g_afterClose = nullptr;
@@ -145,6 +152,7 @@ void ResetFiles()
             file->Close();
         }
     g_files.clear();
+    g_pending.clear();
     g_readOnly.clear();
     g_cuts.clear();
     g_writeCalls = 0;
@@ -161,11 +169,34 @@ void SetReadOnly(const std::string &windowsPath, bool readOnly)
         g_readOnly.erase(PathKey(Named(windowsPath)));
 }
 
-void HoldFile(const std::string &windowsPath)
+bool IsReadOnly(const std::string &windowsPath) { return g_readOnly.count(PathKey(Named(windowsPath))) != 0; }
+
+void HoldFile(const std::string &windowsPath, DWORD share, uint64_t until)
 {
-    if (OpenFile(windowsPath.c_str(), GENERIC_READ, 0, OPEN_EXISTING, true) == INVALID_HANDLE_VALUE)
+    HANDLE held = OpenFile(windowsPath.c_str(), GENERIC_READ, share, OPEN_EXISTING, true);
+    if (held == INVALID_HANDLE_VALUE)
         hostwin::Fail("cannot hold " + windowsPath);
+    else
+        static_cast<FileObject *>(held)->releaseAt = until;
 }
+
+void ReleaseDueHolds()
+{
+    std::vector<FileObject *> files = g_files; /* a close may unlink, never add */
+    for (FileObject *file : files)
+        if (file->open && file->held && file->releaseAt <= Now())
+            CloseHandle(file);
+}
+
+void CloseOwnFiles()
+{
+    std::vector<FileObject *> files = g_files;
+    for (FileObject *file : files)
+        if (file->open && !file->held)
+            CloseHandle(file);
+}
+
+bool DeletePending(const std::string &windowsPath) { return g_pending.count(PathKey(Named(windowsPath))) != 0; }
 
 void ReleaseFile(const std::string &windowsPath)
 {
@@ -276,13 +307,17 @@ BOOL WINAPI DeleteFileA(LPCSTR ansiPath)
                      : IsFolder(HostOf(Folder(path))) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
-    if (g_readOnly.count(key)) {
+    if (g_readOnly.count(key) || g_pending.count(key)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
     if (RefusesDelete(key)) {
         SetLastError(ERROR_SHARING_VIOLATION);
         return FALSE;
+    }
+    if (!OpenOn(key).empty()) {
+        g_pending[key] = host; /* every handle shares the delete: the name goes with the last of them */
+        return TRUE;
     }
     ::unlink(host.c_str());
     FileGone(key);
@@ -317,3 +352,37 @@ BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR target)
     return TRUE;
 }
 
+
+/* A folder is FILE_ATTRIBUTE_DIRECTORY, a file FILE_ATTRIBUTE_READONLY or else FILE_ATTRIBUTE_NORMAL (the
+   archive bit, which Windows sets on a new file, is not modelled). */
+DWORD WINAPI GetFileAttributesA(LPCSTR ansiPath)
+{
+    std::string path = Named(ansiPath ? ansiPath : ""), key = PathKey(path), host = HostOf(path);
+    DWORD error = ansiPath == nullptr || *ansiPath == '\0'                    ? ERROR_PATH_NOT_FOUND
+                  : g_pending.count(key)                                      ? ERROR_ACCESS_DENIED
+                  : IsFile(host) || IsFolder(host)                            ? 0
+                  : IsFolder(HostOf(Folder(path)))                            ? ERROR_FILE_NOT_FOUND
+                                                                              : ERROR_PATH_NOT_FOUND;
+    if (error != 0) {
+        SetLastError(error);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    if (IsFolder(host))
+        return FILE_ATTRIBUTE_DIRECTORY;
+    return g_readOnly.count(key) ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+}
+
+/* Of the attributes, hostwin keeps FILE_ATTRIBUTE_READONLY, on files. */
+BOOL WINAPI SetFileAttributesA(LPCSTR ansiPath, DWORD attributes)
+{
+    if (GetFileAttributesA(ansiPath) == INVALID_FILE_ATTRIBUTES)
+        return FALSE;
+    std::string key = PathKey(Named(ansiPath));
+    if (IsFile(HostOf(Named(ansiPath)))) {
+        if (attributes & FILE_ATTRIBUTE_READONLY)
+            g_readOnly.insert(key);
+        else
+            g_readOnly.erase(key);
+    }
+    return TRUE;
+}

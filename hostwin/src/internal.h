@@ -87,7 +87,8 @@ struct FileObject : Object {
     int fd;
     std::string key;
     DWORD access, share;
-    bool held;
+    bool held; /* by another program, until releaseAt on the virtual clock */
+    uint64_t releaseAt = kForever;
     bool wrote = false, timeSet = false;
     FileObject(int f, std::string k, DWORD a, DWORD s, bool h)
         : Object(Kind::File), fd(f), key(std::move(k)), access(a), share(s), held(h) {}
@@ -101,6 +102,11 @@ void FileMade(const std::string &key);
 void FileChanged(const std::string &key);
 void FileGone(const std::string &key);
 void FileMoved(const std::string &from, const std::string &to);
+
+/* Lets go of the holds of other programs whose time has come (files.cpp): the clock calls it when it moves. */
+void ReleaseDueHolds();
+/* What the process's end does to its own file handles. */
+void CloseOwnFiles();
 
 void ResetFiles();
 void ResetFileInfo();

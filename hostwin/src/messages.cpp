@@ -193,7 +193,11 @@ void ResetMessages()
 }
 
 uint64_t Now() { return g_now; }
-void AdvanceClock(DWORD milliseconds) { g_now += milliseconds; }
+void AdvanceClock(DWORD milliseconds)
+{
+    g_now += milliseconds;
+    ReleaseDueHolds();
+}
 void SetTickCountBase(DWORD base) { g_tickBase = base; }
 const std::vector<MessageWait> &MessageWaits() { return g_waits; }
 const std::vector<QueuedMessage> &Messages() { return g_messages; }
@@ -258,6 +262,7 @@ DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE *, BOOL, DWORD 
         wait.result = WAIT_TIMEOUT;
     }
     wait.end = g_now;
+    ReleaseDueHolds();
     if (BusyLoop(wait)) {
         Fail("MsgWaitForMultipleObjects returned at once " + std::to_string(kBusyLimit) + " times in a row: a busy loop");
         g_atOnce = 0;

@@ -203,3 +203,9 @@ DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds)
 }
 
 DWORD WINAPI GetCurrentProcessId(void) { return g_processId; }
+
+void WINAPI ExitProcess(UINT exitCode)
+{
+    CloseOwnFiles();
+    throw ProcessExit{exitCode, Now()};
+}

@@ -37,6 +37,8 @@ Harness g_harness;
     "SetFileTime succeeds through a handle opened for reading only (Windows: ERROR_ACCESS_DENIED)"
 #define WINE_NO_CONTROL_ERROR \
     "GetDlgItem of a missing control leaves the last error alone (Windows: ERROR_CONTROL_ID_NOT_FOUND)"
+#define WINE_OPENS_PENDING_DELETE \
+    "a file whose delete is pending opens, and deletes again (Windows: ERROR_ACCESS_DENIED)"
 #define WINE_LONG_TEMP_PATH_FAILS \
     "GetTempPathW of a temp path longer than its buffer fails with 0 (Windows: the size it needs)"
 
@@ -773,6 +775,110 @@ void TestFiles()
         DWORD error = GetLastError();
         ok(!deleted && error == row.error, "got %d, last error %lu, expected %lu", deleted, (unsigned long)error,
            (unsigned long)row.error);
+    }
+
+    /* A delete that every handle on the file shares waits for the last of them to close: the name stays
+       meanwhile, and the folder is not empty. */
+    BeginTable("DeleteFileA pending");
+    char pendingFolder[MAX_PATH], pending[MAX_PATH];
+    Under(pendingFolder, "pending");
+    Under(pending, "pending\\a.jar");
+    WCHAR pendingFolderW[MAX_PATH];
+    UnderW(pendingFolderW, W("pending"));
+    platform::MakeFolder(pendingFolderW);
+    platform::PutFile(pending, "PK");
+    HANDLE sharer = Open(pending, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING);
+    ok(sharer != INVALID_HANDLE_VALUE, "set-up: held sharing the delete");
+    BeginRow("the delete");
+    ok(DeleteFileA(pending), "last error %lu", (unsigned long)GetLastError());
+    struct {
+        const char *name;
+        int call; /* 0 RemoveDirectoryA of its folder, 1 DeleteFileA, 2 CreateFileA */
+        DWORD error;
+    } whilePending[] = {
+        {"its folder removed", 0, ERROR_DIR_NOT_EMPTY},
+        {"deleted again", 1, ERROR_ACCESS_DENIED},
+        {"opened", 2, ERROR_ACCESS_DENIED},
+    };
+    for (auto &row : whilePending) {
+        BeginRow(row.name);
+        SetLastError(0xdeadbeef);
+        HANDLE opened = INVALID_HANDLE_VALUE;
+        bool failed = row.call == 0   ? !RemoveDirectoryA(pendingFolder)
+                      : row.call == 1 ? !DeleteFileA(pending)
+                                      : (opened = Open(pending, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                                       OPEN_EXISTING)) == INVALID_HANDLE_VALUE;
+        DWORD error = GetLastError();
+        ok((failed && error == row.error) || (row.call != 0 && wine_differs(WINE_OPENS_PENDING_DELETE, !failed)),
+           "failed %d, last error %lu, expected %lu", failed, (unsigned long)error, (unsigned long)row.error);
+        if (opened != INVALID_HANDLE_VALUE)
+            CloseHandle(opened);
+    }
+    BeginRow("the last handle closed");
+    if (sharer != INVALID_HANDLE_VALUE)
+        CloseHandle(sharer);
+    SetLastError(0xdeadbeef);
+    DWORD gone = GetFileAttributesA(pending);
+    ok(gone == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND, "got %#lx, last error %lu",
+       (unsigned long)gone, (unsigned long)GetLastError());
+    ok(RemoveDirectoryA(pendingFolder), "the folder goes: last error %lu", (unsigned long)GetLastError());
+
+    BeginTable("GetFileAttributesA, SetFileAttributesA");
+    char attributed[MAX_PATH];
+    Under(attributed, "files\\attributed.jar");
+    platform::PutFile(attributed, "PK");
+    BeginRow("a file");
+    DWORD attributes = GetFileAttributesA(attributed);
+    ok(attributes != INVALID_FILE_ATTRIBUTES && !(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)),
+       "got %#lx", (unsigned long)attributes);
+    BeginRow("a folder");
+    attributes = GetFileAttributesA(pendingFolder);
+    ok(attributes == INVALID_FILE_ATTRIBUTES, "removed above: got %#lx", (unsigned long)attributes);
+    attributes = GetFileAttributesA(folder);
+    ok(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY), "got %#lx",
+       (unsigned long)attributes);
+    BeginRow("made read-only");
+    ok(SetFileAttributesA(attributed, FILE_ATTRIBUTE_READONLY), "last error %lu", (unsigned long)GetLastError());
+    attributes = GetFileAttributesA(attributed);
+    ok(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY), "got %#lx",
+       (unsigned long)attributes);
+    SetLastError(0xdeadbeef);
+    ok(!DeleteFileA(attributed) && GetLastError() == ERROR_ACCESS_DENIED, "DeleteFileA refused: last error %lu",
+       (unsigned long)GetLastError());
+    /* Attributes are no part of sharing: the delete's retry clears them while another program reads. */
+    BeginRow("FILE_ATTRIBUTE_NORMAL while held open sharing reading only");
+    HANDLE reader = Open(attributed, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    ok(SetFileAttributesA(attributed, FILE_ATTRIBUTE_NORMAL), "last error %lu", (unsigned long)GetLastError());
+    attributes = GetFileAttributesA(attributed);
+    ok(attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_READONLY), "got %#lx",
+       (unsigned long)attributes);
+    SetLastError(0xdeadbeef);
+    ok(!DeleteFileA(attributed) && GetLastError() == ERROR_SHARING_VIOLATION, "still held: last error %lu",
+       (unsigned long)GetLastError());
+    if (reader != INVALID_HANDLE_VALUE)
+        CloseHandle(reader);
+    ok(DeleteFileA(attributed), "deleted once let go: last error %lu", (unsigned long)GetLastError());
+    struct {
+        const char *name;
+        const char *path;
+        DWORD error;
+    } absent[] = {
+        {"no such file", "files\\none.jar", ERROR_FILE_NOT_FOUND},
+        {"no such folder", "none\\a.jar", ERROR_PATH_NOT_FOUND},
+    };
+    for (auto &row : absent) {
+        BeginRow(row.name);
+        char target[MAX_PATH];
+        Under(target, row.path);
+        SetLastError(0xdeadbeef);
+        attributes = GetFileAttributesA(target);
+        DWORD error = GetLastError();
+        ok(attributes == INVALID_FILE_ATTRIBUTES && error == row.error, "GetFileAttributesA: got %#lx, last error %lu",
+           (unsigned long)attributes, (unsigned long)error);
+        SetLastError(0xdeadbeef);
+        BOOL set = SetFileAttributesA(target, FILE_ATTRIBUTE_NORMAL);
+        error = GetLastError();
+        ok(!set && error == row.error, "SetFileAttributesA: got %d, last error %lu", set, (unsigned long)error);
     }
     (void)folder;
 }

@@ -2,7 +2,10 @@
    folder, the archive's size and a copy of its bytes), broadcasts WM_SETTINGCHANGE when
    CARDWICK_INSTALLER_BROADCAST is set, runs CARDWICK_INSTALLER_MS milliseconds (reading its archive
    again and again meanwhile when CARDWICK_INSTALLER_WATCH is set) and exits with CARDWICK_INSTALLER_EXIT.
-   Without it, it shows the same facts in a window and ends when that closes. */
+   With CARDWICK_INSTALLER_HOLD_MS set it first starts a second process of its own, as a PC suite starts its
+   resident part, which opens the archive for reading, sharing reading only, and keeps it open until that
+   many milliseconds after the first has ended. Without the log, it shows the same facts in a window and
+   ends when that closes. */
 #include "standin_common.h"
 
 /* Milliseconds since 1970, the same clock on both sides of the test. */
@@ -88,11 +91,72 @@ static void Watch(const char *logPath, const char *path, const char *copyPath, D
     LogLine(logPath, "change", change[0] != '\0' ? change : "none");
 }
 
+/* Set in the second process's environment: the first's process id. */
+#define HOLDER_OF "CARDWICK_INSTALLER_HOLDER_OF"
+
+/* The second process: holds the archive, says so through the first's event, waits for the first to end and
+   lets go `ms` milliseconds later. It sits in no folder of the launcher's, as a resident part started at
+   log-on would not. Logs "held" (1, or the error), "holder_let_go" (the time, just before the close) and
+   "holder_closed". */
+static int Hold(const char *logPath, const char *archive, DWORD parentId, DWORD ms)
+{
+    char name[64], text[32];
+    snprintf(name, sizeof name, "cardwick_holder_%lu", (unsigned long)parentId);
+    SetCurrentDirectoryA("C:\\");
+    HANDLE parent = OpenProcess(SYNCHRONIZE, FALSE, parentId);
+    HANDLE file = CreateFileA(archive, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    snprintf(text, sizeof text, "%lu", file == INVALID_HANDLE_VALUE ? (unsigned long)GetLastError() : 1ul);
+    LogLine(logPath, "held", text);
+    HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, name);
+    if (ready != NULL)
+        SetEvent(ready);
+    if (parent != NULL)
+        WaitForSingleObject(parent, 60000);
+    Sleep(ms);
+    LogTime(logPath, "holder_let_go");
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    LogLine(logPath, "holder_closed", "1");
+    return 0;
+}
+
+/* Starts the second process on the same command line and waits until it holds the archive. */
+static void StartHolder(const char *logPath)
+{
+    char name[64], id[32], self[MAX_PATH];
+    DWORD parentId = GetCurrentProcessId();
+    snprintf(name, sizeof name, "cardwick_holder_%lu", (unsigned long)parentId);
+    snprintf(id, sizeof id, "%lu", (unsigned long)parentId);
+    HANDLE ready = CreateEventA(NULL, TRUE, FALSE, name);
+    SetEnvironmentVariableA(HOLDER_OF, id);
+    GetModuleFileNameA(NULL, self, sizeof self);
+    STARTUPINFOA startup;
+    memset(&startup, 0, sizeof startup);
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child;
+    char *line = _strdup(GetCommandLineA());
+    BOOL started = CreateProcessA(self, line, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &child);
+    free(line);
+    SetEnvironmentVariableA(HOLDER_OF, NULL);
+    LogLine(logPath, "holder_started", started ? "1" : "0");
+    if (!started)
+        return;
+    HANDLE both[2] = {ready, child.hProcess};
+    WaitForMultipleObjects(2, both, FALSE, 30000); /* it holds the archive, or it has ended */
+    CloseHandle(child.hProcess);
+    CloseHandle(child.hThread);
+    CloseHandle(ready);
+}
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
 {
     (void)instance, (void)previous, (void)commandLine, (void)show;
     char argument[4096], folder[MAX_PATH], size[32];
     LastArgument(argument, sizeof argument);
+    const char *holdMs = getenv("CARDWICK_INSTALLER_HOLD_MS");
+    if (getenv(HOLDER_OF) != NULL && getenv("CARDWICK_INSTALLER_LOG") != NULL)
+        return Hold(getenv("CARDWICK_INSTALLER_LOG"), argument, (DWORD)atol(getenv(HOLDER_OF)),
+                    holdMs ? (DWORD)atol(holdMs) : 0);
     GetCurrentDirectoryA(sizeof folder, folder);
     snprintf(size, sizeof size, "%ld", FileSize(argument));
 
@@ -114,6 +178,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     char copy[MAX_PATH + 8];
     snprintf(copy, sizeof copy, "%s.jar", logPath);
     LogLine(logPath, "copied", CopyFileA(argument, copy, FALSE) ? "1" : "0");
+    if (holdMs != NULL)
+        StartHolder(logPath);
     const char *ms = getenv("CARDWICK_INSTALLER_MS");
     const char *code = getenv("CARDWICK_INSTALLER_EXIT");
     if (getenv("CARDWICK_INSTALLER_BROADCAST") != NULL) {
