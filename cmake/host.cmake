@@ -15,7 +15,7 @@ set(CARDWICK_WARNINGS -Wall -Wextra -Werror)
 
 add_library(hostwin STATIC
   hostwin/src/core.cpp hostwin/src/handles.cpp hostwin/src/failures.cpp hostwin/src/strings.cpp
-  hostwin/src/environment.cpp hostwin/src/sandbox.cpp hostwin/src/shortnames.cpp hostwin/src/files.cpp hostwin/src/fileinfo.cpp hostwin/src/folders.cpp
+  hostwin/src/environment.cpp hostwin/src/sandbox.cpp hostwin/src/shortnames.cpp hostwin/src/files.cpp hostwin/src/attributes.cpp hostwin/src/fileinfo.cpp hostwin/src/folders.cpp
   hostwin/src/resources.cpp
   hostwin/src/dialogs.cpp hostwin/src/registry.cpp hostwin/src/process.cpp
   hostwin/src/codepage.cpp hostwin/src/messages.cpp hostwin/src/modules.cpp hostwin/src/wow64.cpp)

@@ -1,6 +1,6 @@
 /* Reading and writing files over the sandbox, with the Windows rules that the product meets: sharing,
-   read-only files, folders without create rights, files held by another process, writes cut short or
-   slow, flushes, deleting and renaming. */
+   folders without create rights, files held by another process, writes cut short or slow, flushes,
+   deleting and renaming. Read-only files are attributes.cpp's. */
 #include "internal.h"
 
 #include <cerrno>
@@ -12,7 +12,6 @@
 namespace hostwin {
 namespace {
 
-std::set<std::string> g_readOnly;
 std::vector<FileObject *> g_files;
 std::map<std::string, std::string> g_pending; /* a delete that waits for the last handle: key, host path */
 
@@ -79,7 +78,7 @@ HANDLE OpenFile(LPCSTR ansiPath, DWORD access, DWORD share, DWORD disposition, b
         return Fail(ERROR_ACCESS_DENIED);
     if (SharingConflict(key, access, share))
         return Fail(ERROR_SHARING_VIOLATION);
-    if (exists && (access & GENERIC_WRITE) && g_readOnly.count(key))
+    if (exists && (access & GENERIC_WRITE) && ReadOnlyKey(key))
         return Fail(ERROR_ACCESS_DENIED);
     if (!exists && disposition == OPEN_EXISTING)
         return Fail(ERROR_FILE_NOT_FOUND);
@@ -153,23 +152,13 @@ void ResetFiles()
         }
     g_files.clear();
     g_pending.clear();
-    g_readOnly.clear();
+    ResetAttributes();
     g_cuts.clear();
     g_writeCalls = 0;
     g_writeTime = 0;
     g_writes.clear();
     ResetFileInfo();
 }
-
-void SetReadOnly(const std::string &windowsPath, bool readOnly)
-{
-    if (readOnly)
-        g_readOnly.insert(PathKey(Named(windowsPath)));
-    else
-        g_readOnly.erase(PathKey(Named(windowsPath)));
-}
-
-bool IsReadOnly(const std::string &windowsPath) { return g_readOnly.count(PathKey(Named(windowsPath))) != 0; }
 
 void HoldFile(const std::string &windowsPath, DWORD share, uint64_t until)
 {
@@ -196,7 +185,9 @@ void CloseOwnFiles()
             CloseHandle(file);
 }
 
-bool DeletePending(const std::string &windowsPath) { return g_pending.count(PathKey(Named(windowsPath))) != 0; }
+bool DeletePending(const std::string &windowsPath) { return PendingKey(PathKey(Named(windowsPath))); }
+
+bool PendingKey(const std::string &key) { return g_pending.count(key) != 0; }
 
 void ReleaseFile(const std::string &windowsPath)
 {
@@ -307,7 +298,7 @@ BOOL WINAPI DeleteFileA(LPCSTR ansiPath)
                      : IsFolder(HostOf(Folder(path))) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
-    if (g_readOnly.count(key) || g_pending.count(key)) {
+    if (ReadOnlyKey(key) || g_pending.count(key)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
@@ -346,43 +337,7 @@ BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR target)
     }
     for (FileObject *file : OpenOn(fromKey))
         file->key = toKey; /* a handle follows its file */
-    if (g_readOnly.erase(fromKey))
-        g_readOnly.insert(toKey);
+    MoveAttributes(fromKey, toKey);
     FileMoved(fromKey, toKey);
-    return TRUE;
-}
-
-
-/* A folder is FILE_ATTRIBUTE_DIRECTORY, a file FILE_ATTRIBUTE_READONLY or else FILE_ATTRIBUTE_NORMAL (the
-   archive bit, which Windows sets on a new file, is not modelled). */
-DWORD WINAPI GetFileAttributesA(LPCSTR ansiPath)
-{
-    std::string path = Named(ansiPath ? ansiPath : ""), key = PathKey(path), host = HostOf(path);
-    DWORD error = ansiPath == nullptr || *ansiPath == '\0'                    ? ERROR_PATH_NOT_FOUND
-                  : g_pending.count(key)                                      ? ERROR_ACCESS_DENIED
-                  : IsFile(host) || IsFolder(host)                            ? 0
-                  : IsFolder(HostOf(Folder(path)))                            ? ERROR_FILE_NOT_FOUND
-                                                                              : ERROR_PATH_NOT_FOUND;
-    if (error != 0) {
-        SetLastError(error);
-        return INVALID_FILE_ATTRIBUTES;
-    }
-    if (IsFolder(host))
-        return FILE_ATTRIBUTE_DIRECTORY;
-    return g_readOnly.count(key) ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
-}
-
-/* Of the attributes, hostwin keeps FILE_ATTRIBUTE_READONLY, on files. */
-BOOL WINAPI SetFileAttributesA(LPCSTR ansiPath, DWORD attributes)
-{
-    if (GetFileAttributesA(ansiPath) == INVALID_FILE_ATTRIBUTES)
-        return FALSE;
-    std::string key = PathKey(Named(ansiPath));
-    if (IsFile(HostOf(Named(ansiPath)))) {
-        if (attributes & FILE_ATTRIBUTE_READONLY)
-            g_readOnly.insert(key);
-        else
-            g_readOnly.erase(key);
-    }
     return TRUE;
 }

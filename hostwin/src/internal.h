@@ -107,6 +107,12 @@ void FileMoved(const std::string &from, const std::string &to);
 void ReleaseDueHolds();
 /* What the process's end does to its own file handles. */
 void CloseOwnFiles();
+/* Whether a delete of the file is pending (files.cpp), which refuses opening and asking for attributes. */
+bool PendingKey(const std::string &key);
+/* Whether the file is read-only (attributes.cpp); a rename takes its attributes along. */
+bool ReadOnlyKey(const std::string &key);
+void MoveAttributes(const std::string &from, const std::string &to);
+void ResetAttributes();
 
 void ResetFiles();
 void ResetFileInfo();
