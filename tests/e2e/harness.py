@@ -137,6 +137,10 @@ def run_quietly(*command):
     return subprocess.run(list(command), capture_output=True, text=True)
 
 
+def start_server(prefix):
+    driver.start_server(base_env(prefix=prefix))
+
+
 def stop_server(prefix):
     driver.stop_server(base_env(prefix=prefix))
 
@@ -260,20 +264,29 @@ class WineTest(unittest.TestCase):
         self.work = os.path.join(PREFIX, "drive_c", "cardwick-e2e", self.id().split(".")[-1])
         shutil.rmtree(self.work, ignore_errors=True)
         os.makedirs(self.work)
+        self.start_wine()
         self.reg_delete(RECORD_KEY)
         self.reg_delete("HKCR\\.sis")  # a test that wants a phone installer registers its own
 
     def tearDown(self):
-        self.stop_wine()
+        self.stop_wine(restart=False)
 
-    def stop_wine(self):
-        """Ends every Wine process; the registry and the files of the prefix stay as they are."""
+    def start_wine(self):
+        """The prefix's Wine server, up until stop_wine: every command of the test and the launcher meet
+        the same running server, never one that is ending by itself."""
+        start_server(PREFIX)
+
+    def stop_wine(self, restart=True):
+        """Ends every Wine process and the server; the registry and the files of the prefix stay as they
+        are. `restart`: and starts a fresh server for what the test does next."""
         stop_server(PREFIX)
         for launcher in self.launchers:
             if launcher.running():
                 launcher.process.kill()
             launcher.process.wait(10)
             launcher.stderr.close()
+        if restart:
+            self.start_wine()
 
     def env(self):
         return base_env(self.display.name)

@@ -4,9 +4,11 @@ scripts/run and the benchmark all go through it.
 
 Most calls take the environment that `environment` makes for a prefix (with DISPLAY once a display is
 chosen), so a caller can add its own variables to it."""
+import locale
 import os
 import shutil
 import subprocess
+import tempfile
 import time
 
 # win32: a 32-bit Windows; win64: a 64-bit one, where the launcher runs under WoW64.
@@ -72,6 +74,16 @@ def boot(env):
     subprocess.run(["wineserver", "-w"], env=env, check=True)
 
 
+def start_server(env):
+    """Starts the prefix's Wine server for good (`wineserver -p`): it stays up between one Wine command and
+    the next until stop_server ends it. A server started by a command ends by itself a few seconds after
+    the last program has gone, and a program that connects while it ends fails at its start ("recvmsg:
+    Connection reset by peer"). A server that runs already, which keeps its own timeout, is ended first."""
+    if subprocess.run(["wineserver", "-p"], env=env, stderr=subprocess.DEVNULL).returncode != 0:
+        stop_server(env)
+        subprocess.run(["wineserver", "-p"], env=env, check=True)
+
+
 def stop_server(env):
     """Ends every Wine process of the prefix and waits until its server is gone."""
     subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
@@ -117,9 +129,27 @@ def host_to_windows(path, prefix):
 
 # Wine commands and the registry
 
-def wine(env, *args, check=True):
-    return subprocess.run(["wine"] + list(args), env=env, capture_output=True, text=True, errors="replace",
-                          check=check, timeout=60)
+def wine(env, *args, check=True, cwd=None, timeout=60, text=True):
+    """Runs a Wine program to its end; gives its exit code and output (text, or bytes with `text` False).
+
+    The output goes through files, not pipes: a Wine service that the program starts (services.exe and
+    the others, once the server is new) inherits its standard handles and outlives it, and a pipe stays
+    open until that service ends, seconds after the program under a server that ends by itself, never
+    under one that stays up (start_server)."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        code = subprocess.run(["wine"] + list(args), env=env, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out,
+                              stderr=err, timeout=timeout).returncode
+        out.seek(0)
+        err.seek(0)
+        output = [out.read(), err.read()]
+    if text:
+        # As a text-mode pipe reads: in the locale's encoding, line ends made "\n".
+        output = [data.decode(locale.getpreferredencoding(False), "replace").replace("\r\n", "\n").replace("\r", "\n")
+                  for data in output]
+    result = subprocess.CompletedProcess(["wine"] + list(args), code, *output)
+    if check:
+        result.check_returncode()
+    return result
 
 
 def reg_view(view):
