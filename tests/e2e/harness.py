@@ -169,6 +169,10 @@ def boot():
     # the tests register their own browsers, and make one the choice where that is what they are about.
     subprocess.run(["wine", "reg", "delete", choice_key("http"), "/f"], env=env,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # No window manager runs on the tests' displays: a window that Wine leaves to a manager is, when it
+    # hides, waited for until a 2 s time-out ("wait_for_withdrawn_state"), which no manager ends there.
+    # The launcher waited so long between Yes and the installer's start, each box or dialog to go.
+    driver.x11_driver(env, "Managed", "N")
     subprocess.run(["wineserver", "-w"], env=env, check=True)
     tools = windows_to_host(TOOLS_WIN, BOOTED)
     os.makedirs(tools, exist_ok=True)

@@ -6,7 +6,7 @@ import time
 import unittest
 
 from harness import (IDC_DOCUMENTATION, IDC_EXIT, IDC_INSTALL, IDC_SUPPORT, LICENCE_TITLE, MAIN_TITLE, POLL_DEBUG_LINE,
-                     RECORD, TOOLS_WIN, InstallCase, wait_until)
+                     RECORD, TOOLS_WIN, InstallCase, driver, wait_until)
 
 # The share of the menu's pixels that may differ from the menu as first drawn (a focus cue at most), and
 # by how much a channel may differ. The remains of the licence dialog took over a tenth of the menu.
@@ -99,8 +99,7 @@ class BusyMenuTest(InstallCase):
     def click(self, control):
         """A click of the left mouse button in the middle of a control, as the user gives it."""
         left, top, right, bottom = control["rect"]
-        subprocess.run(["xdotool", "mousemove", "--sync", str((left + right) // 2), str((top + bottom) // 2),
-                        "click", "1"], env=self.env(), check=True, timeout=20)
+        driver.click(self.env(), (left + right) // 2, (top + bottom) // 2)
         time.sleep(0.3)
 
     def start_busy(self):

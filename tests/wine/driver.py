@@ -196,6 +196,16 @@ def focus(env, xid):
     subprocess.run(["xdotool", "windowfocus", "--sync", xid], env=env, check=True, timeout=20)
 
 
+def click(env, x, y):
+    """A click of the left mouse button at a point of the screen, once the pointer is there. xdotool's
+    `mousemove --sync` waits for the pointer to move, and so for its own 15 s time-out when it is there
+    already, as after a click on the same button."""
+    at = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=env, capture_output=True, text=True,
+                        check=True, timeout=20).stdout.split()
+    move = [] if {"X=%d" % x, "Y=%d" % y} <= set(at) else ["mousemove", "--sync", str(x), str(y)]
+    subprocess.run(["xdotool"] + move + ["click", "1"], env=env, check=True, timeout=20)
+
+
 def key(env, name):
     subprocess.run(["xdotool", "key", "--clearmodifiers", name], env=env, check=True, timeout=20)
 
