@@ -535,13 +535,17 @@ class InstallCase(WineTest):
     def register_installer(self, command='"%s" "%%1"' % INSTALLER, kind="REG_SZ", view=None):
         self.associate(".sis", "cardwick.phone", command, kind, view)
 
-    def installer_env(self, ms=0, code=0, broadcast=False, watch=False, log=None):
+    def installer_env(self, ms=0, code=0, broadcast=False, watch=False, log=None, until=None):
         """The stand-in installer logs (into `log`, a StandinLog, else the test's own), runs `ms`
-        milliseconds, ends with `code`; `broadcast`: and first sends WM_SETTINGCHANGE to every top-level
+        milliseconds, ends with `code`; `until`: and then runs on until that file (a host path) exists,
+        up to two minutes, logging "until" ("seen", "timed out"), for a test that needs it running until
+        something else has happened; `broadcast`: and first sends WM_SETTINGCHANGE to every top-level
         window, as installers that change the environment do; `watch`: and reads its archive anew every
         50 ms meanwhile, logging how often ("watched") and the first change it saw ("change", "none")."""
         env = {"CARDWICK_INSTALLER_LOG": (log or self.installer).windows_path(), "CARDWICK_INSTALLER_MS": str(ms),
                "CARDWICK_INSTALLER_EXIT": str(code)}
+        if until:
+            env["CARDWICK_INSTALLER_UNTIL"] = host_to_windows(until)
         if broadcast:
             env["CARDWICK_INSTALLER_BROADCAST"] = "1"
         if watch:

@@ -130,13 +130,14 @@ class InstallTest(InstallCase):
 
     def test_two_launchers_in_one_folder_each_installer_keeps_its_archive(self):
         # A user who starts setup again because nothing seemed to happen: both licences accepted 1.5 s apart,
-        # each installer reading its archive anew every 50 ms through a run of 5 s, sharing reading only.
+        # each installer reading its archive anew every 50 ms through a run of 5 s, sharing reading only;
+        # the first runs on until the second has started (its log is there), however slowly Wine starts it.
         self.register_installer()
         logs = [self.installer, StandinLog(self, "second")]
         temp_before = sorted(os.listdir(USER_TEMP))
         menus = []
-        for log in logs:
-            self.launch(env=self.installer_env(ms=5000, watch=True, log=log))
+        for log, until in zip(logs, (logs[1].path, None)):
+            self.launch(env=self.installer_env(ms=5000, watch=True, log=log, until=until))
             menus.append(self.new_window(MAIN_TITLE, menus))
         licences = []
         for menu in menus:
@@ -155,6 +156,7 @@ class InstallTest(InstallCase):
         ours = ntpath.basename(logs[1].field("cwd"))
         self.assertRegex(ours, self.OWN_FOLDER, "the second from a folder of its own under temp")
         self.assertNotIn(ours, temp_before)
+        self.assertEqual("seen", logs[0].field("until"), "the first ran until the second had started")
         self.assertGreater(int(logs[0].field("ended")), int(logs[1].field("started")), "the two runs overlap")
         wait_until("the archives to go", lambda: not os.path.exists(self.archive_in(self.work))
                    and sorted(os.listdir(USER_TEMP)) == temp_before, 15)
