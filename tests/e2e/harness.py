@@ -76,7 +76,9 @@ TOOLS_WIN = "C:\\cardwick-tools"
 INSTALLER = TOOLS_WIN + "\\standin_installer.exe"
 BROWSER = TOOLS_WIN + "\\standin_browser.exe"
 ARCHIVE_NAME = product_text("PACKAGE_FILE_NAME")
-CHOSEN_WIN = TOOLS_WIN + "\\chosen"  # where a test puts the program it makes the user's choice
+CHOSEN_WIN = TOOLS_WIN + "\\chosen"
+# A launcher's WINEDEBUG under which each of its debug lines carries Wine's tick count (timed_debug_lines).
+TIMED_DEBUG = "warn+debugstr,+timestamp"  # where a test puts the program it makes the user's choice
 
 # Control ids of the two dialogs (IDYES and IDNO are Windows' own).
 IDC_INSTALL, IDC_DOCUMENTATION, IDC_SUPPORT, IDC_EXIT = 1000, 1001, 1002, 1003
@@ -224,10 +226,18 @@ class Launcher:
         return self.process.poll() is None
 
     def debug_lines(self):
+        return [text for _, text in self.timed_debug_lines()]
+
+    def timed_debug_lines(self):
+        """[(tick count in ms, text)] of its OutputDebugStringA lines; the tick count (GetTickCount's) is
+        there for a run started with WINEDEBUG=TIMED_DEBUG, None otherwise."""
         self.stderr.flush()
         with open(self.stderr_path, "rb") as f:
-            return [line.split(b'OutputDebugStringA ', 1)[1].decode("latin-1").strip()
-                    for line in f.read().splitlines() if b"OutputDebugStringA " in line]
+            lines = [line.split(b"OutputDebugStringA ", 1) for line in f.read().splitlines()
+                     if b"OutputDebugStringA " in line]
+        timed = re.compile(rb"^(\d+)\.(\d{3}):")
+        return [(int(m.group(1)) * 1000 + int(m.group(2)) if m else None, text.decode("latin-1").strip())
+                for m, text in ((timed.match(head), text) for head, text in lines)]
 
 
 class WineTest(unittest.TestCase):
@@ -554,6 +564,21 @@ class InstallCase(WineTest):
 
     def entries(self):
         return self.installer.entries()
+
+    def check_polled(self, launcher):
+        """The launcher, started with WINEDEBUG=TIMED_DEBUG, polled the stand-in installer once a second
+        while it ran and stopped when it had ended, by the tick count that both read: polls a second
+        apart (not two), at least one for each whole second of its run, none a second after its end.
+        However late Wine starts the installer, the polls before its start are right too. Gives the
+        polls' tick counts."""
+        polls = [at for at, line in launcher.timed_debug_lines() if POLL_DEBUG_LINE.strip() in line]
+        started, ended = int(self.field("started_tick")), int(self.field("ended_tick"))
+        seen = "polls at %r for a run from %d to %d" % (polls, started, ended)
+        self.assertGreaterEqual(len(polls), max(1, (ended - started) // 1000), seen)
+        gaps = [later - earlier for earlier, later in zip(polls, polls[1:])]
+        self.assertTrue(all(990 <= gap < 2000 for gap in gaps), "a poll a second: %s" % seen)
+        self.assertLess(polls[-1], ended + 1000, "none once the installer had ended: %s" % seen)
+        return polls
 
     def field(self, key, index=-1):
         return self.installer.field(key, index)

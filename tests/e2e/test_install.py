@@ -6,7 +6,7 @@ import time
 import unittest
 
 from harness import (BOX_TITLE, IDC_INSTALL, IDYES, INSTALLER, LICENCE_TITLE, MAIN_TITLE, POLL_DEBUG_LINE, RECORD,
-                     RECORD_KEY, START_FAILURE, USER_TEMP, WIN64, InstallCase, StandinLog, debug_shown, host_to_windows,
+                     RECORD_KEY, START_FAILURE, TIMED_DEBUG, USER_TEMP, WIN64, InstallCase, StandinLog, debug_shown, host_to_windows,
                      wait_until, windows_to_host)
 
 WM_COMMAND = 0x0111
@@ -17,8 +17,9 @@ class InstallTest(InstallCase):
         folder = os.path.join(self.work, "Long Folder Name", "Cardwick Setup")
         os.makedirs(folder)
         self.register_installer()
-        # About three seconds in all with Wine's start-up: polled running at 0, 1 and 2 s, ended by 3 s.
-        launcher = self.launch(cwd=folder, env=self.installer_env(ms=2000, code=3))
+        # Polled running once a second through its two seconds (and Wine's start of it), the host tests
+        # hold the exact count.
+        launcher = self.launch(cwd=folder, env=dict(self.installer_env(ms=2000, code=3), WINEDEBUG=TIMED_DEBUG))
         self.install()
         wait_until("the stand-in installer to start", lambda: self.field("copied"), 30)
         self.assertTrue(os.path.exists(self.archive_in(folder)), "the archive is there while the installer runs")
@@ -30,10 +31,8 @@ class InstallTest(InstallCase):
         self.check_handed_archive()
         self.assertEqual(RECORD, self.road_ends(folder))
         self.window(MAIN_TITLE)
+        self.check_polled(launcher)
         sleeps = [line for line in launcher.debug_lines() if POLL_DEBUG_LINE.strip() in line]
-        # Three polls see it running; on a loaded machine Wine's start of the stand-in may take a second
-        # more. The host tests hold the exact count.
-        self.assertIn(len(sleeps), (3, 4), launcher.debug_lines())
         self.assertEqual(debug_shown(POLL_DEBUG_LINE), sleeps[0])
 
     def test_without_a_placeholder_the_short_path_is_appended(self):

@@ -1,12 +1,11 @@
 """The wait for the phone installer under Wine: what other programs send is answered, the main menu stays
 drawn, its buttons greyed, and the clicks and keys given meanwhile are dropped."""
-import math
 import subprocess
 import time
 import unittest
 
-from harness import (IDC_DOCUMENTATION, IDC_EXIT, IDC_INSTALL, IDC_SUPPORT, LICENCE_TITLE, MAIN_TITLE, POLL_DEBUG_LINE,
-                     RECORD, TOOLS_WIN, InstallCase, driver, wait_until)
+from harness import (IDC_DOCUMENTATION, IDC_EXIT, IDC_INSTALL, IDC_SUPPORT, LICENCE_TITLE, MAIN_TITLE,
+                     RECORD, TIMED_DEBUG, TOOLS_WIN, InstallCase, driver, wait_until)
 
 # The share of the menu's pixels that may differ from the menu as first drawn (a focus cue at most), and
 # by how much a channel may differ. The remains of the licence dialog took over a tenth of the menu.
@@ -17,7 +16,7 @@ CHANNEL_TOLERANCE = 48
 class WaitTest(InstallCase):
     def test_an_installer_that_broadcasts_is_answered_and_waited_for(self):
         self.register_installer()
-        launcher = self.launch(env=self.installer_env(ms=1000, broadcast=True))
+        launcher = self.launch(env=dict(self.installer_env(ms=1000, broadcast=True), WINEDEBUG=TIMED_DEBUG))
         self.install()
         wait_until("the stand-in installer to broadcast", lambda: self.field("broadcast_sent"), 30)
         # SendMessageA has no timeout of its own: a launcher that takes no sent messages would hang it for good.
@@ -25,11 +24,7 @@ class WaitTest(InstallCase):
                    lambda: self.field("broadcast_returned"), 15)
         self.assertEqual(RECORD, self.road_ends(timeout=15))
         self.window(MAIN_TITLE)
-        # Polled at once and then once a second while the installer lived, a little longer than it ran.
-        ran = (int(self.field("ended")) - int(self.field("started"))) / 1000.0
-        sleeps = [line for line in launcher.debug_lines() if POLL_DEBUG_LINE.strip() in line]
-        self.assertTrue(math.floor(ran) + 1 <= len(sleeps) <= math.ceil(ran) + 1,
-                        "%d debug lines for an installer that ran %.2f s: %r" % (len(sleeps), ran, sleeps))
+        self.check_polled(launcher)  # once a second while the installer lived, the broadcast's time included
 
     def screenshot(self, rect):
         """The screen's pixels over a rectangle [left, top, right, bottom], as RGB bytes."""

@@ -21,6 +21,14 @@ static void LogTime(const char *logPath, const char *key)
     LogLine(logPath, key, text);
 }
 
+/* Milliseconds by the tick count, the clock of the launcher's polls (and of Wine's +timestamp). */
+static void LogTick(const char *logPath, const char *key)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%lu", (unsigned long)GetTickCount());
+    LogLine(logPath, key, text);
+}
+
 static long FileSize(const char *path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
@@ -121,8 +129,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     snprintf(size, sizeof size, "%ld", FileSize(argument));
 
     const char *logPath = getenv("CARDWICK_INSTALLER_LOG");
-    if (logPath != NULL)
+    if (logPath != NULL) {
         LogTime(logPath, "started"); /* first of all, for the benchmark's measure of how soon it starts */
+        LogTick(logPath, "started_tick");
+    }
     if (logPath == NULL) {
         char message[8192];
         snprintf(message, sizeof message,
@@ -158,6 +168,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
             Sleep(50);
     }
     LogTime(logPath, "ended");
+    LogTick(logPath, "ended_tick");
     LogLine(logPath, "done", "1");
     return code ? atoi(code) : 0;
 }
