@@ -189,7 +189,7 @@ def copy_booted(log_pixels=None):
     program runs in it and while no Wine server holds that registry."""
     remove_prefix(PREFIX)
     os.makedirs(SCRATCH, exist_ok=True)
-    subprocess.run(["cp", "-a", BOOTED, PREFIX], check=True)
+    driver.copy_prefix(BOOTED, PREFIX)
     if log_pixels:
         driver.set_dpi(PREFIX, log_pixels)
 

@@ -98,6 +98,24 @@ def remove_prefix(env):
         shutil.rmtree(prefix)
 
 
+# Files of a prefix that Wine only reads: its programs, DLLs and drivers, fonts and code-page tables,
+# nearly all of its 0.6 GB (1.3 GB for win64).
+READ_ONLY_SUFFIXES = (".dll", ".exe", ".drv", ".sys", ".ocx", ".cpl", ".acm", ".ax", ".ds", ".tlb", ".nls", ".ttf")
+
+
+def copy_prefix(source, target):
+    """A copy of a prefix whose read-only files (READ_ONLY_SUFFIXES) are hard links to the source's, the
+    rest (the registry, the ini files, the symbolic links) copied: made in a fraction of a second where
+    copying it all wrote gigabytes when many copies were made at once. Nothing may write into such a file
+    in place, which would change it in every copy: put a program under a new name instead."""
+    def link_or_copy(from_path, to_path):
+        if from_path.lower().endswith(READ_ONLY_SUFFIXES):
+            os.link(from_path, to_path)
+        else:
+            shutil.copy2(from_path, to_path)
+    shutil.copytree(source, target, symlinks=True, copy_function=link_or_copy)
+
+
 def set_dpi(prefix, log_pixels):
     """Makes the prefix run at that dpi ("LogPixels" under HKCU\\Control Panel\\Desktop). Written into its
     registry file, so call it while no Wine server holds the prefix and before any program runs in it:
