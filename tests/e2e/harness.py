@@ -541,6 +541,15 @@ class InstallCase(WineTest):
         super().setUp()
         self.installer = StandinLog(self, "installer", self.log_encoding)
         self.log = self.installer.path
+        # The file that ends a stand-in started with installer_env(until=self.release), once the test
+        # has done what it needed the installer running for (release_installer).
+        self.release = self.installer.path + ".release"
+        if os.path.exists(self.release):
+            os.remove(self.release)
+
+    def release_installer(self):
+        with open(self.release, "wb"):
+            pass
 
     def register_installer(self, command='"%s" "%%1"' % INSTALLER, kind="REG_SZ", view=None):
         self.associate(".sis", "cardwick.phone", command, kind, view)

@@ -50,7 +50,11 @@ class WaitTest(InstallCase):
 
     def test_the_main_menu_stays_drawn_during_a_long_wait(self):
         self.register_installer()
-        self.launch(env=self.installer_env(ms=15000))
+        # Managed by a window manager, as on a desktop (the prefix has them unmanaged, for speed): there
+        # the licence dialog's remains stay on the menu unless the menu paints itself.
+        driver.x11_driver(self.env(), "Managed", "Y")
+        self.addCleanup(driver.x11_driver, self.env(), "Managed", "N")
+        self.launch(env=self.installer_env(until=self.release))  # runs until the test is done with the wait
         time.sleep(1)
         # The client area: the frame and caption change with activation, and Wine or a window manager draws them.
         rect = self.window(MAIN_TITLE)["client"]
@@ -77,6 +81,7 @@ class WaitTest(InstallCase):
         self.assertIsNone(self.field("done"), "the installer still runs")
         self.assert_drawn_as(before, rect, "once a window over it has gone")
 
+        self.release_installer()
         self.assertEqual(RECORD, self.road_ends())
         self.assert_drawn_as(before, rect, "after the wait")
 
@@ -84,8 +89,7 @@ class WaitTest(InstallCase):
 class BusyMenuTest(InstallCase):
     """From the Yes to the end of the wait the menu's buttons are disabled, and the clicks and keys given
     meanwhile are dropped when it ends: none of them brings the licence back, starts the installer again or
-    ends the menu."""
-    INSTALLER_MS = 6000
+    ends the menu. The installer runs until the test has given them."""
 
     def buttons(self):
         menu = self.window(MAIN_TITLE)
@@ -100,7 +104,7 @@ class BusyMenuTest(InstallCase):
     def start_busy(self):
         """Install, Yes, and the installer running: gives the launcher."""
         self.register_installer()
-        launcher = self.launch(env=self.installer_env(ms=self.INSTALLER_MS))
+        launcher = self.launch(env=self.installer_env(until=self.release))
         self.install()
         wait_until("the stand-in installer to start", lambda: self.field("started"), 30)
         return launcher
@@ -119,6 +123,7 @@ class BusyMenuTest(InstallCase):
         self.assert_still_waiting("the clicks and the key")
         self.assertNotIn(LICENCE_TITLE, [w["text"] for w in self.windows()], "no Install runs inside the wait")
 
+        self.release_installer()
         self.assertEqual(RECORD, self.road_ends(timeout=30))
         menu, buttons = self.buttons()
         self.assertEqual({i: 1 for i in buttons}, {i: c["enabled"] for i, c in buttons.items()},
@@ -137,6 +142,7 @@ class BusyMenuTest(InstallCase):
         self.keys(MAIN_TITLE, "Return")
         time.sleep(1)
         self.assert_still_waiting("the key")
+        self.release_installer()
         self.road_ends(timeout=30)
         time.sleep(2)
         self.assertNotIn(LICENCE_TITLE, [w["text"] for w in self.windows()], "the Enter given meanwhile is gone")
