@@ -6,8 +6,8 @@ Two kinds of Wine prefix: win32, and win64, where the launcher runs as a 32-bit 
 module runs in its own process with its own copy of that prefix (PREFIX) and scratch folder (SCRATCH),
 both under build/windows/e2e/<kind>/<copy>, where <copy> is CARDWICK_E2E_COPY (ctest gives each module
 its name) or "by-hand"; so modules of both kinds can run side by side, sharing no Wine server, registry
-or drive C. Each test class starts from a fresh copy and its own Xvfb display, and every Wine process is
-ended after each test.
+or drive C. Each test class starts from a fresh copy and its own Xvfb display; each test starts the
+copy's Wine server for good and ends it, with every Wine process, when it ends.
 
 What the tests expect of the exe follows the build's settings, from the build tree's settings.json: the
 licence and the archive it carries, the web host and the two addresses that configure makes from it,
