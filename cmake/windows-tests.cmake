@@ -39,6 +39,9 @@ set(CARDWICK_CHECKS ${CMAKE_SOURCE_DIR}/tests/build)
 set(CARDWICK_SETTINGS -DCARDWICK_WEB_HOST=${CARDWICK_WEB_HOST} -DCARDWICK_LICENSE_FILE=${CARDWICK_LICENSE_FILE}
     -DCARDWICK_ARCHIVE_FILE=${CARDWICK_ARCHIVE_FILE} -DCARDWICK_MANIFEST=${CARDWICK_MANIFEST}
     -DCARDWICK_VERSION_INFO=${CARDWICK_VERSION_INFO} -DCARDWICK_ICON=${CARDWICK_ICON})
+# The build checks that no other test waits for run at a lower priority: their compilers would otherwise
+# slow down the prefix boots that every end-to-end test waits for.
+set(CARDWICK_NICE nice -n 10)
 set(CARDWICK_SHAPE --host ${CARDWICK_WEB_HOST} --rsrc-page-from ${CARDWICK_RSRC_PAGE_FROM})
 if(CARDWICK_ICON)
   list(APPEND CARDWICK_SHAPE --icon ${CARDWICK_ICON})
@@ -54,7 +57,7 @@ add_test(NAME exe_shape COMMAND ${Python3_EXECUTABLE} ${CARDWICK_CHECKS}/check_e
          ${CARDWICK_SHAPE})
 # Launchers around archives of one byte less than the size from which .rsrc's data is page-aligned in the
 # file and of that size, built in layout/, checked as the exe is.
-add_test(NAME exe_layout COMMAND ${CARDWICK_CHECKS}/check_layout.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/layout
+add_test(NAME exe_layout COMMAND ${CARDWICK_NICE} ${CARDWICK_CHECKS}/check_layout.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/layout
          ${CARDWICK_RSRC_PAGE_FROM} ${CARDWICK_LICENSE_FILE} ${CARDWICK_SETTINGS} -- ${CARDWICK_SHAPE})
 set_tests_properties(exe_layout PROPERTIES TIMEOUT 600 COST 50)
 # A tree that makes the CD image (the release preset) checks it: read back, its files, labels and dates.
@@ -62,11 +65,11 @@ if(CARDWICK_MEDIUM)
   add_test(NAME medium_image COMMAND ${Python3_EXECUTABLE} ${CARDWICK_CHECKS}/check_medium.py ${CARDWICK_MEDIUM_IMAGE}
            ${CARDWICK_EXE} ${CARDWICK_VOLUME_LABEL} ${CARDWICK_PRODUCT_NAME})
 endif()
-add_test(NAME exe_reproducible COMMAND ${CARDWICK_CHECKS}/check_reproducible.sh ${CMAKE_SOURCE_DIR}
+add_test(NAME exe_reproducible COMMAND ${CARDWICK_NICE} ${CARDWICK_CHECKS}/check_reproducible.sh ${CMAKE_SOURCE_DIR}
          $<TARGET_FILE:cardwick_setup> ${CARDWICK_SETTINGS})
-add_test(NAME settings_refused COMMAND ${CARDWICK_CHECKS}/check_settings.sh ${CMAKE_SOURCE_DIR})
+add_test(NAME settings_refused COMMAND ${CARDWICK_NICE} ${CARDWICK_CHECKS}/check_settings.sh ${CMAKE_SOURCE_DIR})
 set_tests_properties(settings_refused PROPERTIES COST 50)
-add_test(NAME settings_rebuild COMMAND ${CARDWICK_CHECKS}/check_rebuild.sh ${CMAKE_SOURCE_DIR}
+add_test(NAME settings_rebuild COMMAND ${CARDWICK_NICE} ${CARDWICK_CHECKS}/check_rebuild.sh ${CMAKE_SOURCE_DIR}
          ${CMAKE_BINARY_DIR}/settings_rebuild ${CARDWICK_SETTINGS})
 set_tests_properties(settings_rebuild PROPERTIES TIMEOUT 600 COST 100)
 add_test(NAME sample_archive_reproducible COMMAND ${CMAKE_SOURCE_DIR}/scripts/make-sample-archive --check)
