@@ -76,9 +76,9 @@ TOOLS_WIN = "C:\\cardwick-tools"
 INSTALLER = TOOLS_WIN + "\\standin_installer.exe"
 BROWSER = TOOLS_WIN + "\\standin_browser.exe"
 ARCHIVE_NAME = product_text("PACKAGE_FILE_NAME")
-CHOSEN_WIN = TOOLS_WIN + "\\chosen"
+CHOSEN_WIN = TOOLS_WIN + "\\chosen"  # where a test puts the program it makes the user's choice
 # A launcher's WINEDEBUG under which each of its debug lines carries Wine's tick count (timed_debug_lines).
-TIMED_DEBUG = "warn+debugstr,+timestamp"  # where a test puts the program it makes the user's choice
+TIMED_DEBUG = "warn+debugstr,+timestamp"
 
 # Control ids of the two dialogs (IDYES and IDNO are Windows' own).
 IDC_INSTALL, IDC_DOCUMENTATION, IDC_SUPPORT, IDC_EXIT = 1000, 1001, 1002, 1003
