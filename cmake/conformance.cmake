@@ -22,7 +22,7 @@ if(WIN32)
     endif()
     add_test(NAME conformance${suffix} COMMAND ${Python3_EXECUTABLE} -m unittest -v test_conformance
              WORKING_DIRECTORY ${CARDWICK_E2E})
-    set_tests_properties(conformance${suffix} PROPERTIES FIXTURES_REQUIRED wine${suffix} TIMEOUT 600
+    set_tests_properties(conformance${suffix} PROPERTIES FIXTURES_REQUIRED wine${suffix} TIMEOUT 600 COST 12
       ENVIRONMENT "CARDWICK_BUILD=${CMAKE_BINARY_DIR};CARDWICK_E2E_ARCH=${arch};CARDWICK_E2E_COPY=conformance;PYTHONDONTWRITEBYTECODE=1")
   endforeach()
 else()

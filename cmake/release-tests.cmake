@@ -4,7 +4,7 @@ set(CARDWICK_RELEASE ${CMAKE_BINARY_DIR}/release)
 add_test(NAME release_builds COMMAND ${CARDWICK_CHECKS}/make_release_builds.sh ${CMAKE_SOURCE_DIR} ${CARDWICK_RELEASE}
          -DCARDWICK_WEB_HOST=${CARDWICK_WEB_HOST} -DCARDWICK_LICENSE_FILE=${CARDWICK_LICENSE_FILE}
          -DCARDWICK_ARCHIVE_FILE=${CARDWICK_ARCHIVE_FILE} -DCARDWICK_VOLUME_LABEL=${CARDWICK_VOLUME_LABEL})
-set_tests_properties(release_builds PROPERTIES FIXTURES_SETUP release TIMEOUT 600)
+set_tests_properties(release_builds PROPERTIES FIXTURES_SETUP release TIMEOUT 600 COST 900)
 add_test(NAME release_signature COMMAND ${CARDWICK_CHECKS}/check_signed.sh ${CMAKE_SOURCE_DIR} ${CARDWICK_RELEASE}
          ${CARDWICK_WEB_HOST})
 add_test(NAME release_signing_refused COMMAND ${CARDWICK_CHECKS}/check_signing_refused.sh ${CMAKE_SOURCE_DIR}
@@ -26,6 +26,7 @@ add_test(NAME release_medium_unsigned COMMAND ${Python3_EXECUTABLE} ${CARDWICK_C
          ${CARDWICK_VOLUME_LABEL} ${CARDWICK_PRODUCT_NAME})
 set_tests_properties(release_signature release_signing_refused release_shape release_medium release_medium_unsigned PROPERTIES
                      FIXTURES_REQUIRED release TIMEOUT 600)
+set_tests_properties(release_signing_refused PROPERTIES COST 15)
 
 # e2e_release and e2e_release_win64, in windows-tests.cmake's lists of modules, run a signed and the unsigned
 # release exe under Wine in both kinds of prefix.

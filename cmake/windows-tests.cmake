@@ -39,6 +39,9 @@ set(CARDWICK_CHECKS ${CMAKE_SOURCE_DIR}/tests/build)
 set(CARDWICK_SETTINGS -DCARDWICK_WEB_HOST=${CARDWICK_WEB_HOST} -DCARDWICK_LICENSE_FILE=${CARDWICK_LICENSE_FILE}
     -DCARDWICK_ARCHIVE_FILE=${CARDWICK_ARCHIVE_FILE} -DCARDWICK_MANIFEST=${CARDWICK_MANIFEST}
     -DCARDWICK_VERSION_INFO=${CARDWICK_VERSION_INFO} -DCARDWICK_ICON=${CARDWICK_ICON})
+# The build checks that no other test waits for run at a lower priority: their compilers would otherwise
+# slow down the prefix boots that every end-to-end test waits for.
+set(CARDWICK_NICE nice -n 10)
 set(CARDWICK_SHAPE --host ${CARDWICK_WEB_HOST} --rsrc-page-from ${CARDWICK_RSRC_PAGE_FROM})
 if(CARDWICK_ICON)
   list(APPEND CARDWICK_SHAPE --icon ${CARDWICK_ICON})
@@ -54,20 +57,21 @@ add_test(NAME exe_shape COMMAND ${Python3_EXECUTABLE} ${CARDWICK_CHECKS}/check_e
          ${CARDWICK_SHAPE})
 # Launchers around archives of one byte less than the size from which .rsrc's data is page-aligned in the
 # file and of that size, built in layout/, checked as the exe is.
-add_test(NAME exe_layout COMMAND ${CARDWICK_CHECKS}/check_layout.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/layout
+add_test(NAME exe_layout COMMAND ${CARDWICK_NICE} ${CARDWICK_CHECKS}/check_layout.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/layout
          ${CARDWICK_RSRC_PAGE_FROM} ${CARDWICK_LICENSE_FILE} ${CARDWICK_SETTINGS} -- ${CARDWICK_SHAPE})
-set_tests_properties(exe_layout PROPERTIES TIMEOUT 600)
+set_tests_properties(exe_layout PROPERTIES TIMEOUT 600 COST 50)
 # A tree that makes the CD image (the release preset) checks it: read back, its files, labels and dates.
 if(CARDWICK_MEDIUM)
   add_test(NAME medium_image COMMAND ${Python3_EXECUTABLE} ${CARDWICK_CHECKS}/check_medium.py ${CARDWICK_MEDIUM_IMAGE}
            ${CARDWICK_EXE} ${CARDWICK_VOLUME_LABEL} ${CARDWICK_PRODUCT_NAME})
 endif()
-add_test(NAME exe_reproducible COMMAND ${CARDWICK_CHECKS}/check_reproducible.sh ${CMAKE_SOURCE_DIR}
+add_test(NAME exe_reproducible COMMAND ${CARDWICK_NICE} ${CARDWICK_CHECKS}/check_reproducible.sh ${CMAKE_SOURCE_DIR}
          $<TARGET_FILE:cardwick_setup> ${CARDWICK_SETTINGS})
-add_test(NAME settings_refused COMMAND ${CARDWICK_CHECKS}/check_settings.sh ${CMAKE_SOURCE_DIR})
-add_test(NAME settings_rebuild COMMAND ${CARDWICK_CHECKS}/check_rebuild.sh ${CMAKE_SOURCE_DIR}
+add_test(NAME settings_refused COMMAND ${CARDWICK_NICE} ${CARDWICK_CHECKS}/check_settings.sh ${CMAKE_SOURCE_DIR})
+set_tests_properties(settings_refused PROPERTIES COST 50)
+add_test(NAME settings_rebuild COMMAND ${CARDWICK_NICE} ${CARDWICK_CHECKS}/check_rebuild.sh ${CMAKE_SOURCE_DIR}
          ${CMAKE_BINARY_DIR}/settings_rebuild ${CARDWICK_SETTINGS})
-set_tests_properties(settings_rebuild PROPERTIES TIMEOUT 600)
+set_tests_properties(settings_rebuild PROPERTIES TIMEOUT 600 COST 100)
 add_test(NAME sample_archive_reproducible COMMAND ${CMAKE_SOURCE_DIR}/scripts/make-sample-archive --check)
 add_test(NAME icon_file COMMAND ${Python3_EXECUTABLE} ${CARDWICK_CHECKS}/check_icon.py
          ${CMAKE_SOURCE_DIR}/desktop/setup/resources/cardwick.ico ${CMAKE_SOURCE_DIR})
@@ -81,10 +85,15 @@ add_test(NAME icon_file COMMAND ${Python3_EXECUTABLE} ${CARDWICK_CHECKS}/check_i
 set(CARDWICK_E2E_MODULES main_menu licence web install wait codepage trust release image folders large medium program native cleanup)
 set(CARDWICK_E2E_WIN64_MODULES main_menu licence web install wait image release medium program native cleanup)
 # Modules that run as so many ctest tests side by side, in both kinds, MODULE=COUNT: the suite takes as long
-# as its longest test, and each of these took over a minute, up to two. Each shard runs every COUNT-th test
-# of the module (tests/e2e/shard.py), with its own copy of the prefix, scratch folder and display; a test
-# takes 10 to 40 s, so a shard holds about two.
-set(CARDWICK_E2E_SHARDS web=4 install=4 release=4 wait=3 folders=2 program=2 native=2)
+# as its longest test, and each of these would take 20 s to a minute whole. Each shard runs every COUNT-th
+# test of the module (tests/e2e/shard.py), with its own copy of the prefix, scratch folder and display; a
+# test takes 4 to 20 s, so a shard holds two or three, or one of the long ones.
+set(CARDWICK_E2E_SHARDS web=4 install=4 release=4 wait=4 folders=2 program=3 native=2)
+# About how many seconds each ctest test of a module takes on an idle machine, MODULE=SECONDS (5 unless
+# given): ctest starts the tests that are ready in the order of their COST, the longest first, so that no
+# long one is left to run alone at the end.
+set(CARDWICK_E2E_COSTS wait=14 install=16 web=14 release=12 program=12 main_menu=14 folders=9 licence=12
+    trust=15 medium=13 image=12 large=9)
 
 # The ctest tests of one module in one kind: e2e_<module><suffix>, or e2e_<module>_<n>of<count><suffix> for
 # each shard; all labelled e2e_<module><suffix> (ctest -L), and their names in CARDWICK_E2E_TESTS_<that>.
@@ -93,6 +102,12 @@ function(cardwick_e2e_module module arch suffix)
   foreach(entry ${CARDWICK_E2E_SHARDS})
     if(entry MATCHES "^${module}=([1-9][0-9]*)$")
       set(count ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set(cost 5)
+  foreach(entry ${CARDWICK_E2E_COSTS})
+    if(entry MATCHES "^${module}=([1-9][0-9]*)$")
+      set(cost ${CMAKE_MATCH_1})
     endif()
   endforeach()
   set(tests)
@@ -107,7 +122,7 @@ function(cardwick_e2e_module module arch suffix)
       set(command shard.py test_${module} ${number} ${count})
     endif()
     add_test(NAME ${name} COMMAND ${Python3_EXECUTABLE} ${command} WORKING_DIRECTORY ${CARDWICK_E2E})
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine${suffix} TIMEOUT 900 LABELS e2e_${module}${suffix}
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine${suffix} TIMEOUT 900 LABELS e2e_${module}${suffix} COST ${cost}
       ENVIRONMENT "CARDWICK_BUILD=${CMAKE_BINARY_DIR};CARDWICK_E2E_ARCH=${arch};CARDWICK_E2E_COPY=${copy};PYTHONDONTWRITEBYTECODE=1")
     list(APPEND tests ${name})
   endforeach()
@@ -123,7 +138,8 @@ foreach(arch win32 win64)
     set(modules ${CARDWICK_E2E_WIN64_MODULES})
   endif()
   add_test(NAME e2e_prefix${suffix} COMMAND ${Python3_EXECUTABLE} ${CARDWICK_E2E}/harness.py --boot)
-  set_tests_properties(e2e_prefix${suffix} PROPERTIES FIXTURES_SETUP wine${suffix}
+  # First of all: every end-to-end test waits for its kind's boot, the 64-bit one's the longest.
+  set_tests_properties(e2e_prefix${suffix} PROPERTIES FIXTURES_SETUP wine${suffix} COST 1000
                        ENVIRONMENT "CARDWICK_BUILD=${CMAKE_BINARY_DIR};CARDWICK_E2E_ARCH=${arch}")
   foreach(module ${modules})
     cardwick_e2e_module(${module} ${arch} "${suffix}")
@@ -135,6 +151,6 @@ include(cmake/release-tests.cmake)
 add_test(NAME large_archive_build COMMAND ${CARDWICK_CHECKS}/make_large_build.sh ${CMAKE_SOURCE_DIR}
          ${CMAKE_BINARY_DIR}/large-archive 67108864 -DCARDWICK_WEB_HOST=${CARDWICK_WEB_HOST}
          -DCARDWICK_LICENSE_FILE=${CARDWICK_LICENSE_FILE})
-set_tests_properties(large_archive_build PROPERTIES FIXTURES_SETUP large_archive TIMEOUT 600)
+set_tests_properties(large_archive_build PROPERTIES FIXTURES_SETUP large_archive TIMEOUT 600 COST 500)
 set_property(TEST ${CARDWICK_E2E_TESTS_large} APPEND PROPERTY FIXTURES_REQUIRED large_archive)
 include(cmake/conformance.cmake)

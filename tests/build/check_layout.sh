@@ -3,7 +3,7 @@
 # offset: launchers built around archives of FROM - 1 and FROM random bytes, in OUT_DIR/below and
 # OUT_DIR/above, with the other settings given, each checked as the windows preset's exe is (check_exe.py
 # with the arguments after --: sections and their rights, hardening, relocations, resources, and where
-# .rsrc's data starts).
+# .rsrc's data starts). The two build side by side.
 # Usage: check_layout.sh SOURCE_DIR OUT_DIR FROM LICENCE [CMAKE_ARGS...] -- [CHECK_EXE_ARGS...]
 set -uo pipefail
 source_dir=$1
@@ -18,13 +18,22 @@ rm -rf "$out"
 mkdir -p "$out"
 source "$(dirname "$0")/tally.sh"
 
-for side in below:$((from - 1)) above:$from; do
+sides=(below:$((from - 1)) above:$from)
+builds=()
+for side in "${sides[@]}"; do
     name=${side%:*} size=${side#*:}
     tree=$out/$name archive=$out/$name.jar
     head -c "$size" /dev/urandom > "$archive"
-    if ! { (cd "$source_dir" && cmake --preset windows -B "$tree" "${settings[@]}" -DCARDWICK_LICENSE_FILE="$licence" \
-                -DCARDWICK_ARCHIVE_FILE="$archive") &&
-           cmake --build "$tree" --target cardwick_setup cardwick_res; } > "$tree.build.log" 2>&1; then
+    { (cd "$source_dir" && cmake --preset windows -B "$tree" "${settings[@]}" -DCARDWICK_LICENSE_FILE="$licence" \
+            -DCARDWICK_ARCHIVE_FILE="$archive") &&
+        cmake --build "$tree" --target cardwick_setup cardwick_res; } > "$tree.build.log" 2>&1 &
+    builds+=($!)
+done
+for i in "${!sides[@]}"; do
+    side=${sides[$i]}
+    name=${side%:*} size=${side#*:}
+    tree=$out/$name archive=$out/$name.jar
+    if ! wait "${builds[$i]}"; then
         fail "build of $tree"; cat "$tree.build.log"; continue
     fi
     echo "== $name, an archive of $size bytes"

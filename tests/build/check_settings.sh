@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configure refuses build settings that the launcher could not carry, naming the setting, and takes an
-# archive at its limit.
+# archive at its limit. The configures all run at once, each in a tree of its own; their results are read
+# in order once all have ended.
 # Usage: check_settings.sh SOURCE_DIR
 set -uo pipefail
 source_dir=$1
@@ -40,17 +41,29 @@ icon "$work/cut.ico" 16 32 cut
 printf '\x89PNG\r\n\x1a\n' > "$work/picture.png"
 
 source "$(dirname "$0")/tally.sh"
-check() { # name, expected message, cmake arguments...
-    local name=$1 expected=$2
+configure() { # name, cmake arguments...: in the background, leaving NAME.log and its exit code in NAME.code
+    local name=$1
+    shift
+    (cmake -S "$source_dir" --preset windows -B "$work/$name" "$@" > "$work/$name.log" 2>&1
+     echo $? > "$work/$name.code") &
+}
+refused=()
+messages=()
+check() { # name, expected message, cmake arguments...: configure must refuse them with that message
+    refused+=("$1")
+    messages+=("$2")
+    local name=$1
     shift 2
-    if cmake -S "$source_dir" --preset windows -B "$work/$name" "$@" > "$work/$name.log" 2>&1; then
-        fail "$name: configure accepted it"
-    elif tr -s " \n" "  " < "$work/$name.log" | grep -q "$expected"; then
-        pass
-    else
-        fail "$name: no message '$expected':"
-        cat "$work/$name.log"
-    fi
+    configure "$name" "$@"
+}
+taken=()
+what_taken=()
+takes() { # name, what it is, cmake arguments...: configure must go on
+    taken+=("$1")
+    what_taken+=("$2")
+    local name=$1
+    shift 2
+    configure "$name" "$@"
 }
 check long-host "CARDWICK_WEB_HOST is too long" -DCARDWICK_WEB_HOST="$long_host"
 check bad-host "CARDWICK_WEB_HOST .* is not a plain host name" -DCARDWICK_WEB_HOST="a b"
@@ -79,18 +92,30 @@ check long-label "CARDWICK_VOLUME_LABEL 'CARDWICK_OSTRA_5_00' is not a disc labe
       -DCARDWICK_VOLUME_LABEL=CARDWICK_OSTRA_5_00
 # At the limit configure goes on. The builds of the tests carry a 64 MiB archive (e2e_large), and
 # bench/run --scale builds and runs one of 1 GiB: windres needs about 2 GB for it, too much for every run.
-if cmake -S "$source_dir" --preset windows -B "$work/limit" -DCARDWICK_LICENSE_FILE="$work/good.txt" \
-      -DCARDWICK_ARCHIVE_FILE="$work/limit.jar" > "$work/limit.log" 2>&1; then
-    pass
-else
-    fail "limit: configure refused an archive of exactly 1073741824 bytes:"
-    cat "$work/limit.log"
-fi
+takes limit "an archive of exactly 1073741824 bytes" -DCARDWICK_LICENSE_FILE="$work/good.txt" \
+      -DCARDWICK_ARCHIVE_FILE="$work/limit.jar"
 # The least icon that Windows takes whole goes through: a 16x16 and a 32x32 image.
-if cmake -S "$source_dir" --preset windows -B "$work/icon" -DCARDWICK_ICON="$work/both.ico" > "$work/icon.log" 2>&1; then
-    pass
-else
-    fail "icon: configure refused an icon of a 16x16 and a 32x32 image:"
-    cat "$work/icon.log"
-fi
+takes icon "an icon of a 16x16 and a 32x32 image" -DCARDWICK_ICON="$work/both.ico"
+
+wait
+for i in "${!refused[@]}"; do
+    name=${refused[$i]}
+    if [ "$(cat "$work/$name.code")" = 0 ]; then
+        fail "$name: configure accepted it"
+    elif tr -s " \n" "  " < "$work/$name.log" | grep -q "${messages[$i]}"; then
+        pass
+    else
+        fail "$name: no message '${messages[$i]}':"
+        cat "$work/$name.log"
+    fi
+done
+for i in "${!taken[@]}"; do
+    name=${taken[$i]}
+    if [ "$(cat "$work/$name.code")" = 0 ]; then
+        pass
+    else
+        fail "$name: configure refused ${what_taken[$i]}:"
+        cat "$work/$name.log"
+    fi
+done
 tally

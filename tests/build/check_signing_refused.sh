@@ -23,7 +23,9 @@ configure() { # log, cmake arguments...
           -DCARDWICK_SIGN_PKCS12="$pki/codesign.p12" -DCARDWICK_SIGN_PASSWORD_FILE="$pki/password" "$@" > "$log" 2>&1
 }
 good_build() {
-    configure "$tree.good.log" -DCARDWICK_SIGN_TIMESTAMP_URL= && cmake --build "$tree" >> "$tree.good.log" 2>&1 &&
+    # The signed exe and the CD image that holds it, no test program.
+    configure "$tree.good.log" -DCARDWICK_SIGN_TIMESTAMP_URL= &&
+        cmake --build "$tree" --target cardwick_medium >> "$tree.good.log" 2>&1 &&
         [ -f "$exe" ] && [ -f "$image" ]
 }
 check() { # name, stage (configure or build), expected message, cmake arguments...

@@ -3,7 +3,8 @@
 # certificate, one for web servers and an expired one (pki/), and three builds of the release preset with
 # the settings given: two signed ones (signed-a; signed-b from a copy of the sources in another folder) and
 # an unsigned one (unsigned), each with the log of its build beside it (NAME.build.log), and the signing time
-# that the first one used (signing.time).
+# that the first one used (signing.time). Each builds what the release tests read, the exe, its .res and the
+# CD image, and no test program; the unsigned one builds beside the first signed one.
 # Nothing here needs the network, and no key leaves the build tree.
 # Usage: make_release_builds.sh SOURCE_DIR OUT_DIR [CMAKE_ARGS...]
 set -euo pipefail
@@ -52,7 +53,8 @@ build() { # sources, folder, cmake arguments...
     local sources=$1 dir=$out/$2
     shift 2
     (cd "$sources" && quiet cmake --preset release -B "$dir" "$@")
-    cmake --build "$dir" > "$dir.build.log" 2>&1 || { echo "FAILED: build $dir"; cat "$dir.build.log"; exit 1; }
+    cmake --build "$dir" --target cardwick_res cardwick_medium > "$dir.build.log" 2>&1 ||
+        { echo "FAILED: build $dir"; cat "$dir.build.log"; exit 1; }
 }
 sign=(-DCARDWICK_SIGN_PKCS12="$pki/codesign.p12" -DCARDWICK_SIGN_PASSWORD_FILE="$pki/password")
 copy=$out/sources
@@ -60,9 +62,11 @@ mkdir "$copy"
 tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$copy" -xf -
 # One signing time taken from the last commit, the other from SOURCE_DATE_EPOCH set to the time that the
 # first build says it took (signing.time): a commit made meanwhile changes neither.
+build "$source_dir" unsigned "$@" &
+unsigned=$!
 (unset SOURCE_DATE_EPOCH; build "$source_dir" signed-a "$@" "${sign[@]}")
 sed -n 's/^Signed .*, signing time \([0-9]*\))$/\1/p' "$out/signed-a.build.log" > "$out/signing.time"
 [ -s "$out/signing.time" ] || { echo "FAILED: signed-a's build names no signing time"; cat "$out/signed-a.build.log"; exit 1; }
 SOURCE_DATE_EPOCH=$(cat "$out/signing.time") build "$copy" signed-b "$@" "${sign[@]}"
-build "$source_dir" unsigned "$@"
+wait "$unsigned"
 echo "made $out: pki, signed-a, signed-b (from $copy), unsigned"

@@ -6,8 +6,8 @@ Two kinds of Wine prefix: win32, and win64, where the launcher runs as a 32-bit 
 module runs in its own process with its own copy of that prefix (PREFIX) and scratch folder (SCRATCH),
 both under build/windows/e2e/<kind>/<copy>, where <copy> is CARDWICK_E2E_COPY (ctest gives each module
 its name) or "by-hand"; so modules of both kinds can run side by side, sharing no Wine server, registry
-or drive C. Each test class starts from a fresh copy and its own Xvfb display, and every Wine process is
-ended after each test.
+or drive C. Each test class starts from a fresh copy and its own Xvfb display; each test starts the
+copy's Wine server for good and ends it, with every Wine process, when it ends.
 
 What the tests expect of the exe follows the build's settings, from the build tree's settings.json: the
 licence and the archive it carries, the web host and the two addresses that configure makes from it,
@@ -77,6 +77,8 @@ INSTALLER = TOOLS_WIN + "\\standin_installer.exe"
 BROWSER = TOOLS_WIN + "\\standin_browser.exe"
 ARCHIVE_NAME = product_text("PACKAGE_FILE_NAME")
 CHOSEN_WIN = TOOLS_WIN + "\\chosen"  # where a test puts the program it makes the user's choice
+# A launcher's WINEDEBUG under which each of its debug lines carries Wine's tick count (timed_debug_lines).
+TIMED_DEBUG = "warn+debugstr,+timestamp"
 
 # Control ids of the two dialogs (IDYES and IDNO are Windows' own).
 IDC_INSTALL, IDC_DOCUMENTATION, IDC_SUPPORT, IDC_EXIT = 1000, 1001, 1002, 1003
@@ -137,6 +139,10 @@ def run_quietly(*command):
     return subprocess.run(list(command), capture_output=True, text=True)
 
 
+def start_server(prefix):
+    driver.start_server(base_env(prefix=prefix))
+
+
 def stop_server(prefix):
     driver.stop_server(base_env(prefix=prefix))
 
@@ -165,6 +171,10 @@ def boot():
     # the tests register their own browsers, and make one the choice where that is what they are about.
     subprocess.run(["wine", "reg", "delete", choice_key("http"), "/f"], env=env,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # No window manager runs on the tests' displays: a window that Wine leaves to a manager is, when it
+    # hides, waited for until a 2 s time-out ("wait_for_withdrawn_state"), which no manager ends there.
+    # The launcher waited so long between Yes and the installer's start, each box or dialog to go.
+    driver.x11_driver(env, "Managed", "N")
     subprocess.run(["wineserver", "-w"], env=env, check=True)
     tools = windows_to_host(TOOLS_WIN, BOOTED)
     os.makedirs(tools, exist_ok=True)
@@ -179,7 +189,7 @@ def copy_booted(log_pixels=None):
     program runs in it and while no Wine server holds that registry."""
     remove_prefix(PREFIX)
     os.makedirs(SCRATCH, exist_ok=True)
-    subprocess.run(["cp", "-a", BOOTED, PREFIX], check=True)
+    driver.copy_prefix(BOOTED, PREFIX)
     if log_pixels:
         driver.set_dpi(PREFIX, log_pixels)
 
@@ -216,10 +226,18 @@ class Launcher:
         return self.process.poll() is None
 
     def debug_lines(self):
+        return [text for _, text in self.timed_debug_lines()]
+
+    def timed_debug_lines(self):
+        """[(tick count in ms, text)] of its OutputDebugStringA lines; the tick count (GetTickCount's) is
+        there for a run started with WINEDEBUG=TIMED_DEBUG, None otherwise."""
         self.stderr.flush()
         with open(self.stderr_path, "rb") as f:
-            return [line.split(b'OutputDebugStringA ', 1)[1].decode("latin-1").strip()
-                    for line in f.read().splitlines() if b"OutputDebugStringA " in line]
+            lines = [line.split(b"OutputDebugStringA ", 1) for line in f.read().splitlines()
+                     if b"OutputDebugStringA " in line]
+        timed = re.compile(rb"^(\d+)\.(\d{3}):")
+        return [(int(m.group(1)) * 1000 + int(m.group(2)) if m else None, text.decode("latin-1").strip())
+                for m, text in ((timed.match(head), text) for head, text in lines)]
 
 
 class WineTest(unittest.TestCase):
@@ -260,20 +278,29 @@ class WineTest(unittest.TestCase):
         self.work = os.path.join(PREFIX, "drive_c", "cardwick-e2e", self.id().split(".")[-1])
         shutil.rmtree(self.work, ignore_errors=True)
         os.makedirs(self.work)
+        self.start_wine()
         self.reg_delete(RECORD_KEY)
         self.reg_delete("HKCR\\.sis")  # a test that wants a phone installer registers its own
 
     def tearDown(self):
-        self.stop_wine()
+        self.stop_wine(restart=False)
 
-    def stop_wine(self):
-        """Ends every Wine process; the registry and the files of the prefix stay as they are."""
+    def start_wine(self):
+        """The prefix's Wine server, up until stop_wine: every command of the test and the launcher meet
+        the same running server, never one that is ending by itself."""
+        start_server(PREFIX)
+
+    def stop_wine(self, restart=True):
+        """Ends every Wine process and the server; the registry and the files of the prefix stay as they
+        are. `restart`: and starts a fresh server for what the test does next."""
         stop_server(PREFIX)
         for launcher in self.launchers:
             if launcher.running():
                 launcher.process.kill()
             launcher.process.wait(10)
             launcher.stderr.close()
+        if restart:
+            self.start_wine()
 
     def env(self):
         return base_env(self.display.name)
@@ -514,17 +541,30 @@ class InstallCase(WineTest):
         super().setUp()
         self.installer = StandinLog(self, "installer", self.log_encoding)
         self.log = self.installer.path
+        # The file that ends a stand-in started with installer_env(until=self.release), once the test
+        # has done what it needed the installer running for (release_installer).
+        self.release = self.installer.path + ".release"
+        if os.path.exists(self.release):
+            os.remove(self.release)
+
+    def release_installer(self):
+        with open(self.release, "wb"):
+            pass
 
     def register_installer(self, command='"%s" "%%1"' % INSTALLER, kind="REG_SZ", view=None):
         self.associate(".sis", "cardwick.phone", command, kind, view)
 
-    def installer_env(self, ms=0, code=0, broadcast=False, watch=False, log=None):
+    def installer_env(self, ms=0, code=0, broadcast=False, watch=False, log=None, until=None):
         """The stand-in installer logs (into `log`, a StandinLog, else the test's own), runs `ms`
-        milliseconds, ends with `code`; `broadcast`: and first sends WM_SETTINGCHANGE to every top-level
+        milliseconds, ends with `code`; `until`: and then runs on until that file (a host path) exists,
+        up to two minutes, logging "until" ("seen", "timed out"), for a test that needs it running until
+        something else has happened; `broadcast`: and first sends WM_SETTINGCHANGE to every top-level
         window, as installers that change the environment do; `watch`: and reads its archive anew every
         50 ms meanwhile, logging how often ("watched") and the first change it saw ("change", "none")."""
         env = {"CARDWICK_INSTALLER_LOG": (log or self.installer).windows_path(), "CARDWICK_INSTALLER_MS": str(ms),
                "CARDWICK_INSTALLER_EXIT": str(code)}
+        if until:
+            env["CARDWICK_INSTALLER_UNTIL"] = host_to_windows(until)
         if broadcast:
             env["CARDWICK_INSTALLER_BROADCAST"] = "1"
         if watch:
@@ -533,6 +573,21 @@ class InstallCase(WineTest):
 
     def entries(self):
         return self.installer.entries()
+
+    def check_polled(self, launcher):
+        """The launcher, started with WINEDEBUG=TIMED_DEBUG, polled the stand-in installer once a second
+        while it ran and stopped when it had ended, by the tick count that both read: polls a second
+        apart (not two), at least one for each whole second of its run, none a second after its end.
+        However late Wine starts the installer, the polls before its start are right too. Gives the
+        polls' tick counts."""
+        polls = [at for at, line in launcher.timed_debug_lines() if POLL_DEBUG_LINE.strip() in line]
+        started, ended = int(self.field("started_tick")), int(self.field("ended_tick"))
+        seen = "polls at %r for a run from %d to %d" % (polls, started, ended)
+        self.assertGreaterEqual(len(polls), max(1, (ended - started) // 1000), seen)
+        gaps = [later - earlier for earlier, later in zip(polls, polls[1:])]
+        self.assertTrue(all(990 <= gap < 2000 for gap in gaps), "a poll a second: %s" % seen)
+        self.assertLess(polls[-1], ended + 1000, "none once the installer had ended: %s" % seen)
+        return polls
 
     def field(self, key, index=-1):
         return self.installer.field(key, index)

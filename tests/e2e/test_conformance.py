@@ -5,10 +5,9 @@ WoW64), and one of its code-page tables under a Japanese locale (code page 932);
 failed check with got beside expected."""
 import os
 import shutil
-import subprocess
 import unittest
 
-from harness import BUILD, WIN64, WineTest, host_to_windows, locale_exists
+from harness import BUILD, WIN64, WineTest, driver, host_to_windows, locale_exists
 
 PROGRAM = os.path.join(BUILD, "conformance.exe")
 LOCALES = {1252: "en_US.UTF-8", 932: "ja_JP.UTF-8"}
@@ -22,8 +21,7 @@ class ConformanceTest(WineTest):
         program = os.path.join(self.work, "conformance.exe")
         shutil.copy(PROGRAM, program)
         env = dict(self.env(), LANG=locale, LC_ALL=locale)
-        result = subprocess.run(["wine", host_to_windows(program)] + list(args), cwd=self.work, env=env,
-                                stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
+        result = driver.wine(env, host_to_windows(program), *args, cwd=self.work, check=False, timeout=300, text=False)
         out = result.stdout.decode("latin-1")
         print(out)
         self.assertIn("ANSI code page %d" % code_page, out, "the locale gives the code page")

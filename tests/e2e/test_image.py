@@ -2,12 +2,11 @@
 base address with its own relocation table."""
 import os
 import shutil
-import subprocess
 import sys
 import unittest
 
 from harness import (BROWSER, LAUNCHER, LICENCE_TITLE, MAIN_TITLE, RECORD_KEY, SOURCE, InstallCase, StandinLog,
-                     WineTest, host_to_windows, wait_until)
+                     WineTest, driver, host_to_windows, wait_until)
 
 sys.path.insert(0, os.path.join(SOURCE, "tests", "build"))
 from rebase import rebase  # noqa: E402 (the build checks' folder first)
@@ -41,8 +40,7 @@ class DllSearchTest(InstallCase):
         env = self.plant()
         # The guard can fail: a by-name load from a program of ours in that folder takes the planted copy.
         env_control = dict(self.env(), **env)
-        found = subprocess.run(["wine", "load_by_name.exe", "uxtheme.dll"], cwd=self.work, env=env_control,
-                               capture_output=True, text=True, errors="replace", timeout=60).stdout.strip()
+        found = driver.wine(env_control, "load_by_name.exe", "uxtheme.dll", cwd=self.work, check=False).stdout.strip()
         self.assertEqual(host_to_windows(os.path.join(self.work, "uxtheme.dll")).lower(), found.lower())
         self.assertEqual(1, len(self.loads("load_by_name.exe")), self.planted.lines())
 

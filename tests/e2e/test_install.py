@@ -6,7 +6,7 @@ import time
 import unittest
 
 from harness import (BOX_TITLE, IDC_INSTALL, IDYES, INSTALLER, LICENCE_TITLE, MAIN_TITLE, POLL_DEBUG_LINE, RECORD,
-                     RECORD_KEY, START_FAILURE, USER_TEMP, WIN64, InstallCase, StandinLog, debug_shown, host_to_windows,
+                     RECORD_KEY, START_FAILURE, TIMED_DEBUG, USER_TEMP, WIN64, InstallCase, StandinLog, debug_shown, host_to_windows,
                      wait_until, windows_to_host)
 
 WM_COMMAND = 0x0111
@@ -17,8 +17,9 @@ class InstallTest(InstallCase):
         folder = os.path.join(self.work, "Long Folder Name", "Cardwick Setup")
         os.makedirs(folder)
         self.register_installer()
-        # About three seconds in all with Wine's start-up: polled running at 0, 1 and 2 s, ended by 3 s.
-        launcher = self.launch(cwd=folder, env=self.installer_env(ms=2000, code=3))
+        # Polled running once a second through its two seconds (and Wine's start of it), the host tests
+        # hold the exact count.
+        launcher = self.launch(cwd=folder, env=dict(self.installer_env(ms=2000, code=3), WINEDEBUG=TIMED_DEBUG))
         self.install()
         wait_until("the stand-in installer to start", lambda: self.field("copied"), 30)
         self.assertTrue(os.path.exists(self.archive_in(folder)), "the archive is there while the installer runs")
@@ -30,10 +31,8 @@ class InstallTest(InstallCase):
         self.check_handed_archive()
         self.assertEqual(RECORD, self.road_ends(folder))
         self.window(MAIN_TITLE)
+        self.check_polled(launcher)
         sleeps = [line for line in launcher.debug_lines() if POLL_DEBUG_LINE.strip() in line]
-        # Three polls see it running; on a loaded machine Wine's start of the stand-in may take a second
-        # more. The host tests hold the exact count.
-        self.assertIn(len(sleeps), (3, 4), launcher.debug_lines())
         self.assertEqual(debug_shown(POLL_DEBUG_LINE), sleeps[0])
 
     def test_without_a_placeholder_the_short_path_is_appended(self):
@@ -130,13 +129,14 @@ class InstallTest(InstallCase):
 
     def test_two_launchers_in_one_folder_each_installer_keeps_its_archive(self):
         # A user who starts setup again because nothing seemed to happen: both licences accepted 1.5 s apart,
-        # each installer reading its archive anew every 50 ms through a run of 5 s, sharing reading only.
+        # each installer reading its archive anew every 50 ms through a run of 5 s, sharing reading only;
+        # the first runs on until the second has started (its log is there), however slowly Wine starts it.
         self.register_installer()
         logs = [self.installer, StandinLog(self, "second")]
         temp_before = sorted(os.listdir(USER_TEMP))
         menus = []
-        for log in logs:
-            self.launch(env=self.installer_env(ms=5000, watch=True, log=log))
+        for log, until in zip(logs, (logs[1].path, None)):
+            self.launch(env=self.installer_env(ms=5000, watch=True, log=log, until=until))
             menus.append(self.new_window(MAIN_TITLE, menus))
         licences = []
         for menu in menus:
@@ -155,6 +155,7 @@ class InstallTest(InstallCase):
         ours = ntpath.basename(logs[1].field("cwd"))
         self.assertRegex(ours, self.OWN_FOLDER, "the second from a folder of its own under temp")
         self.assertNotIn(ours, temp_before)
+        self.assertEqual("seen", logs[0].field("until"), "the first ran until the second had started")
         self.assertGreater(int(logs[0].field("ended")), int(logs[1].field("started")), "the two runs overlap")
         wait_until("the archives to go", lambda: not os.path.exists(self.archive_in(self.work))
                    and sorted(os.listdir(USER_TEMP)) == temp_before, 15)

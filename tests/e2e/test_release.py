@@ -236,9 +236,10 @@ class LooksTest(WineTest):
         self.problems, self.shots, sizes = [], [], {}
         for dpi in (96, 144):
             if dpi != 96:
-                self.stop_wine()
+                self.stop_wine(restart=False)
                 copy_booted(dpi)
                 os.makedirs(self.work)
+                self.start_wine()
             # Wine draws the title bars itself on a display without a window manager, as in the README's pictures.
             self.reg_add("HKCU\\Software\\Wine\\X11 Driver", "Decorated", "N")
             for look in LOOKS:

@@ -1,12 +1,11 @@
 """The wait for the phone installer under Wine: what other programs send is answered, the main menu stays
 drawn, its buttons greyed, and the clicks and keys given meanwhile are dropped."""
-import math
 import subprocess
 import time
 import unittest
 
-from harness import (IDC_DOCUMENTATION, IDC_EXIT, IDC_INSTALL, IDC_SUPPORT, LICENCE_TITLE, MAIN_TITLE, POLL_DEBUG_LINE,
-                     RECORD, TOOLS_WIN, InstallCase, wait_until)
+from harness import (IDC_DOCUMENTATION, IDC_EXIT, IDC_INSTALL, IDC_SUPPORT, LICENCE_TITLE, MAIN_TITLE,
+                     RECORD, TIMED_DEBUG, TOOLS_WIN, InstallCase, driver, wait_until)
 
 # The share of the menu's pixels that may differ from the menu as first drawn (a focus cue at most), and
 # by how much a channel may differ. The remains of the licence dialog took over a tenth of the menu.
@@ -17,7 +16,7 @@ CHANNEL_TOLERANCE = 48
 class WaitTest(InstallCase):
     def test_an_installer_that_broadcasts_is_answered_and_waited_for(self):
         self.register_installer()
-        launcher = self.launch(env=self.installer_env(ms=1000, broadcast=True))
+        launcher = self.launch(env=dict(self.installer_env(ms=1000, broadcast=True), WINEDEBUG=TIMED_DEBUG))
         self.install()
         wait_until("the stand-in installer to broadcast", lambda: self.field("broadcast_sent"), 30)
         # SendMessageA has no timeout of its own: a launcher that takes no sent messages would hang it for good.
@@ -25,11 +24,7 @@ class WaitTest(InstallCase):
                    lambda: self.field("broadcast_returned"), 15)
         self.assertEqual(RECORD, self.road_ends(timeout=15))
         self.window(MAIN_TITLE)
-        # Polled at once and then once a second while the installer lived, a little longer than it ran.
-        ran = (int(self.field("ended")) - int(self.field("started"))) / 1000.0
-        sleeps = [line for line in launcher.debug_lines() if POLL_DEBUG_LINE.strip() in line]
-        self.assertTrue(math.floor(ran) + 1 <= len(sleeps) <= math.ceil(ran) + 1,
-                        "%d debug lines for an installer that ran %.2f s: %r" % (len(sleeps), ran, sleeps))
+        self.check_polled(launcher)  # once a second while the installer lived, the broadcast's time included
 
     def screenshot(self, rect):
         """The screen's pixels over a rectangle [left, top, right, bottom], as RGB bytes."""
@@ -55,7 +50,11 @@ class WaitTest(InstallCase):
 
     def test_the_main_menu_stays_drawn_during_a_long_wait(self):
         self.register_installer()
-        self.launch(env=self.installer_env(ms=15000))
+        # Managed by a window manager, as on a desktop (the prefix has them unmanaged, for speed): there
+        # the licence dialog's remains stay on the menu unless the menu paints itself.
+        driver.x11_driver(self.env(), "Managed", "Y")
+        self.addCleanup(driver.x11_driver, self.env(), "Managed", "N")
+        self.launch(env=self.installer_env(until=self.release))  # runs until the test is done with the wait
         time.sleep(1)
         # The client area: the frame and caption change with activation, and Wine or a window manager draws them.
         rect = self.window(MAIN_TITLE)["client"]
@@ -82,6 +81,7 @@ class WaitTest(InstallCase):
         self.assertIsNone(self.field("done"), "the installer still runs")
         self.assert_drawn_as(before, rect, "once a window over it has gone")
 
+        self.release_installer()
         self.assertEqual(RECORD, self.road_ends())
         self.assert_drawn_as(before, rect, "after the wait")
 
@@ -89,8 +89,7 @@ class WaitTest(InstallCase):
 class BusyMenuTest(InstallCase):
     """From the Yes to the end of the wait the menu's buttons are disabled, and the clicks and keys given
     meanwhile are dropped when it ends: none of them brings the licence back, starts the installer again or
-    ends the menu."""
-    INSTALLER_MS = 6000
+    ends the menu. The installer runs until the test has given them."""
 
     def buttons(self):
         menu = self.window(MAIN_TITLE)
@@ -99,14 +98,13 @@ class BusyMenuTest(InstallCase):
     def click(self, control):
         """A click of the left mouse button in the middle of a control, as the user gives it."""
         left, top, right, bottom = control["rect"]
-        subprocess.run(["xdotool", "mousemove", "--sync", str((left + right) // 2), str((top + bottom) // 2),
-                        "click", "1"], env=self.env(), check=True, timeout=20)
+        driver.click(self.env(), (left + right) // 2, (top + bottom) // 2)
         time.sleep(0.3)
 
     def start_busy(self):
         """Install, Yes, and the installer running: gives the launcher."""
         self.register_installer()
-        launcher = self.launch(env=self.installer_env(ms=self.INSTALLER_MS))
+        launcher = self.launch(env=self.installer_env(until=self.release))
         self.install()
         wait_until("the stand-in installer to start", lambda: self.field("started"), 30)
         return launcher
@@ -125,6 +123,7 @@ class BusyMenuTest(InstallCase):
         self.assert_still_waiting("the clicks and the key")
         self.assertNotIn(LICENCE_TITLE, [w["text"] for w in self.windows()], "no Install runs inside the wait")
 
+        self.release_installer()
         self.assertEqual(RECORD, self.road_ends(timeout=30))
         menu, buttons = self.buttons()
         self.assertEqual({i: 1 for i in buttons}, {i: c["enabled"] for i, c in buttons.items()},
@@ -143,6 +142,7 @@ class BusyMenuTest(InstallCase):
         self.keys(MAIN_TITLE, "Return")
         time.sleep(1)
         self.assert_still_waiting("the key")
+        self.release_installer()
         self.road_ends(timeout=30)
         time.sleep(2)
         self.assertNotIn(LICENCE_TITLE, [w["text"] for w in self.windows()], "the Enter given meanwhile is gone")

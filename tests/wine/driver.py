@@ -4,9 +4,11 @@ scripts/run and the benchmark all go through it.
 
 Most calls take the environment that `environment` makes for a prefix (with DISPLAY once a display is
 chosen), so a caller can add its own variables to it."""
+import locale
 import os
 import shutil
 import subprocess
+import tempfile
 import time
 
 # win32: a 32-bit Windows; win64: a 64-bit one, where the launcher runs under WoW64.
@@ -72,6 +74,16 @@ def boot(env):
     subprocess.run(["wineserver", "-w"], env=env, check=True)
 
 
+def start_server(env):
+    """Starts the prefix's Wine server for good (`wineserver -p`): it stays up between one Wine command and
+    the next until stop_server ends it. A server started by a command ends by itself a few seconds after
+    the last program has gone, and a program that connects while it ends fails at its start ("recvmsg:
+    Connection reset by peer"). A server that runs already, which keeps its own timeout, is ended first."""
+    if subprocess.run(["wineserver", "-p"], env=env, stderr=subprocess.DEVNULL).returncode != 0:
+        stop_server(env)
+        subprocess.run(["wineserver", "-p"], env=env, check=True)
+
+
 def stop_server(env):
     """Ends every Wine process of the prefix and waits until its server is gone."""
     subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
@@ -84,6 +96,24 @@ def remove_prefix(env):
     if os.path.isdir(prefix):
         stop_server(env)
         shutil.rmtree(prefix)
+
+
+# Files of a prefix that Wine only reads: its programs, DLLs and drivers, fonts and code-page tables,
+# nearly all of its 0.6 GB (1.3 GB for win64).
+READ_ONLY_SUFFIXES = (".dll", ".exe", ".drv", ".sys", ".ocx", ".cpl", ".acm", ".ax", ".ds", ".tlb", ".nls", ".ttf")
+
+
+def copy_prefix(source, target):
+    """A copy of a prefix whose read-only files (READ_ONLY_SUFFIXES) are hard links to the source's, the
+    rest (the registry, the ini files, the symbolic links) copied: made in a fraction of a second where
+    copying it all wrote gigabytes when many copies were made at once. Nothing may write into such a file
+    in place, which would change it in every copy: put a program under a new name instead."""
+    def link_or_copy(from_path, to_path):
+        if from_path.lower().endswith(READ_ONLY_SUFFIXES):
+            os.link(from_path, to_path)
+        else:
+            shutil.copy2(from_path, to_path)
+    shutil.copytree(source, target, symlinks=True, copy_function=link_or_copy)
 
 
 def set_dpi(prefix, log_pixels):
@@ -117,9 +147,27 @@ def host_to_windows(path, prefix):
 
 # Wine commands and the registry
 
-def wine(env, *args, check=True):
-    return subprocess.run(["wine"] + list(args), env=env, capture_output=True, text=True, errors="replace",
-                          check=check, timeout=60)
+def wine(env, *args, check=True, cwd=None, timeout=60, text=True):
+    """Runs a Wine program to its end; gives its exit code and output (text, or bytes with `text` False).
+
+    The output goes through files, not pipes: a Wine service that the program starts (services.exe and
+    the others, once the server is new) inherits its standard handles and outlives it, and a pipe stays
+    open until that service ends, seconds after the program under a server that ends by itself, never
+    under one that stays up (start_server)."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        code = subprocess.run(["wine"] + list(args), env=env, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out,
+                              stderr=err, timeout=timeout).returncode
+        out.seek(0)
+        err.seek(0)
+        output = [out.read(), err.read()]
+    if text:
+        # As a text-mode pipe reads: in the locale's encoding, line ends made "\n".
+        output = [data.decode(locale.getpreferredencoding(False), "replace").replace("\r\n", "\n").replace("\r", "\n")
+                  for data in output]
+    result = subprocess.CompletedProcess(["wine"] + list(args), code, *output)
+    if check:
+        result.check_returncode()
+    return result
 
 
 def reg_view(view):
@@ -164,6 +212,16 @@ def wait_window(env, title, timeout=20, interval=0.2):
 def focus(env, xid):
     """Gives the window the keyboard focus; with no window manager on the display, nothing else does."""
     subprocess.run(["xdotool", "windowfocus", "--sync", xid], env=env, check=True, timeout=20)
+
+
+def click(env, x, y):
+    """A click of the left mouse button at a point of the screen, once the pointer is there. xdotool's
+    `mousemove --sync` waits for the pointer to move, and so for its own 15 s time-out when it is there
+    already, as after a click on the same button."""
+    at = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=env, capture_output=True, text=True,
+                        check=True, timeout=20).stdout.split()
+    move = [] if {"X=%d" % x, "Y=%d" % y} <= set(at) else ["mousemove", "--sync", str(x), str(y)]
+    subprocess.run(["xdotool"] + move + ["click", "1"], env=env, check=True, timeout=20)
 
 
 def key(env, name):

@@ -1,12 +1,17 @@
 /* Stand-in phone installer. With CARDWICK_INSTALLER_LOG set it records what it was given (command line,
    folder, the archive's size and a copy of its bytes), broadcasts WM_SETTINGCHANGE when
-   CARDWICK_INSTALLER_BROADCAST is set, runs CARDWICK_INSTALLER_MS milliseconds (reading its archive
-   again and again meanwhile when CARDWICK_INSTALLER_WATCH is set) and exits with CARDWICK_INSTALLER_EXIT.
+   CARDWICK_INSTALLER_BROADCAST is set, runs CARDWICK_INSTALLER_MS milliseconds and then, when
+   CARDWICK_INSTALLER_UNTIL names a file, until that file exists (reading its archive again and again
+   all the while when CARDWICK_INSTALLER_WATCH is set), and exits with CARDWICK_INSTALLER_EXIT.
    With CARDWICK_INSTALLER_HOLD_MS set it first starts a second process of its own, as a PC suite starts its
    resident part, which opens the archive for reading, sharing reading only, and keeps it open until that
    many milliseconds after the first has ended. Without the log, it shows the same facts in a window and
    ends when that closes. */
 #include "standin_common.h"
+
+/* How long it waits for the file of CARDWICK_INSTALLER_UNTIL at most, so that a test whose event never
+   comes still ends; it logs "until" ("seen", or "timed out"). */
+#define UNTIL_MAX_MS 120000
 
 /* Milliseconds since 1970, the same clock on both sides of the test. */
 static void LogTime(const char *logPath, const char *key)
@@ -16,6 +21,14 @@ static void LogTime(const char *logPath, const char *key)
     ULONGLONG ticks = ((ULONGLONG)now.dwHighDateTime << 32 | now.dwLowDateTime) - 116444736000000000ULL;
     char text[32];
     snprintf(text, sizeof text, "%llu", ticks / 10000);
+    LogLine(logPath, key, text);
+}
+
+/* Milliseconds by the tick count, the clock of the launcher's polls (and of Wine's +timestamp). */
+static void LogTick(const char *logPath, const char *key)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%lu", (unsigned long)GetTickCount());
     LogLine(logPath, key, text);
 }
 
@@ -53,10 +66,29 @@ static char *ReadWhole(const char *path, DWORD *size, FILETIME *written, char *w
     return bytes;
 }
 
-/* Reads the archive every 50 ms for `ms` milliseconds, each time opening it anew, and compares each read
-   with the copy made at the start and the last-write time of the first read: logs how many reads were
-   made and the first change seen ("none" when there was none). */
-static void Watch(const char *logPath, const char *path, const char *copyPath, DWORD ms)
+/* Whether the run goes on `at` milliseconds in: for `ms` milliseconds, then while the file `until` (NULL:
+   none) does not exist, bounded; logs "until" when that wait ends. */
+static BOOL Running(const char *logPath, DWORD at, DWORD ms, const char *until)
+{
+    if (at < ms)
+        return TRUE;
+    if (until == NULL)
+        return FALSE;
+    if (GetFileAttributesA(until) != INVALID_FILE_ATTRIBUTES) {
+        LogLine(logPath, "until", "seen");
+        return FALSE;
+    }
+    if (at - ms >= UNTIL_MAX_MS) {
+        LogLine(logPath, "until", "timed out");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+/* Reads the archive every 50 ms for as long as the run goes on, each time opening it anew, and compares
+   each read with the copy made at the start and the last-write time of the first read: logs how many
+   reads were made and the first change seen ("none" when there was none). */
+static void Watch(const char *logPath, const char *path, const char *copyPath, DWORD ms, const char *until)
 {
     char change[512] = "", why[128];
     DWORD handedSize = 0, size = 0;
@@ -83,7 +115,7 @@ static void Watch(const char *logPath, const char *path, const char *copyPath, D
         first = FALSE;
         free(bytes);
         Sleep(50);
-    } while (GetTickCount() - start < ms);
+    } while (Running(logPath, GetTickCount() - start, ms, until));
     free(handed);
     char count[32];
     snprintf(count, sizeof count, "%d", reads);
@@ -161,8 +193,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     snprintf(size, sizeof size, "%ld", FileSize(argument));
 
     const char *logPath = getenv("CARDWICK_INSTALLER_LOG");
-    if (logPath != NULL)
+    if (logPath != NULL) {
         LogTime(logPath, "started"); /* first of all, for the benchmark's measure of how soon it starts */
+        LogTick(logPath, "started_tick");
+    }
     if (logPath == NULL) {
         char message[8192];
         snprintf(message, sizeof message,
@@ -189,11 +223,18 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
         SendMessageA(HWND_BROADCAST, WM_SETTINGCHANGE, 0, (LPARAM) "Environment");
         LogTime(logPath, "broadcast_returned");
     }
-    if (getenv("CARDWICK_INSTALLER_WATCH") != NULL)
-        Watch(logPath, argument, copy, ms ? (DWORD)atol(ms) : 0);
-    else
-        Sleep(ms ? (DWORD)atol(ms) : 0);
+    DWORD runMs = ms ? (DWORD)atol(ms) : 0;
+    const char *until = getenv("CARDWICK_INSTALLER_UNTIL");
+    if (getenv("CARDWICK_INSTALLER_WATCH") != NULL) {
+        Watch(logPath, argument, copy, runMs, until);
+    } else {
+        Sleep(runMs);
+        DWORD start = GetTickCount() - runMs;
+        while (Running(logPath, GetTickCount() - start, runMs, until))
+            Sleep(50);
+    }
     LogTime(logPath, "ended");
+    LogTick(logPath, "ended_tick");
     LogLine(logPath, "done", "1");
     return code ? atoi(code) : 0;
 }
