@@ -93,23 +93,24 @@ set(CARDWICK_E2E_SHARDS web=4 install=4 release=4 wait=4 folders=2 program=3 nat
 # given): ctest starts the tests that are ready in the order of their COST, the longest first, so that no
 # long one is left to run alone at the end.
 set(CARDWICK_E2E_COSTS wait=14 install=16 web=14 release=12 program=12 main_menu=14 folders=9 licence=12
-    trust=15 medium=13 image=12 large=9)
+    trust=15 medium=13 image=12 large=9 cleanup=25)
 
 # The ctest tests of one module in one kind: e2e_<module><suffix>, or e2e_<module>_<n>of<count><suffix> for
 # each shard; all labelled e2e_<module><suffix> (ctest -L), and their names in CARDWICK_E2E_TESTS_<that>.
+# The number that a MODULE=NUMBER list gives the module, else the default, in out.
+function(cardwick_module_number list module default out)
+  set(number ${default})
+  foreach(entry ${list})
+    if(entry MATCHES "^${module}=([1-9][0-9]*)$")
+      set(number ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set(${out} ${number} PARENT_SCOPE)
+endfunction()
+
 function(cardwick_e2e_module module arch suffix)
-  set(count 1)
-  foreach(entry ${CARDWICK_E2E_SHARDS})
-    if(entry MATCHES "^${module}=([1-9][0-9]*)$")
-      set(count ${CMAKE_MATCH_1})
-    endif()
-  endforeach()
-  set(cost 5)
-  foreach(entry ${CARDWICK_E2E_COSTS})
-    if(entry MATCHES "^${module}=([1-9][0-9]*)$")
-      set(cost ${CMAKE_MATCH_1})
-    endif()
-  endforeach()
+  cardwick_module_number("${CARDWICK_E2E_SHARDS}" ${module} 1 count)
+  cardwick_module_number("${CARDWICK_E2E_COSTS}" ${module} 5 cost)
   set(tests)
   foreach(number RANGE 1 ${count})
     if(count EQUAL 1)
