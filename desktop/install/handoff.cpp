@@ -158,7 +158,7 @@ static int LetGo(HANDLE held, LPCSTR archivePath)
 {
     CloseHandle(held);
     g_archiveHandle = NULL;
-    g_archivePath = archivePath; /* kept: the session's end leaves it to the user too */
+    g_archivePath = archivePath; /* NULL when kept: then the session's end leaves it to the user too */
     int gone = archivePath != NULL && DeleteWithRetry(archivePath, FALSE, DELETE_BOUND_MS);
     g_archivePath = NULL;
     return gone;
